@@ -13,13 +13,13 @@ namespace ops {
 // The buffer holds absolute addresses 0 .. 0x3FFFFF; what is sent is
 // `length` bytes from `start` (the lowest extended linear base seen).
 struct IntelHexImage {
-  static constexpr std::uint32_t kCapacity = 0x400000;
+    static constexpr std::uint32_t kCapacity = 0x400000;
 
-  std::vector<std::uint8_t> buffer;
-  std::optional<std::uint32_t> start;
-  std::uint32_t length = 0;
+    std::vector<std::uint8_t> buffer;
+    std::optional<std::uint32_t> start;
+    std::uint32_t length = 0;
 
-  const std::uint8_t* data() const { return buffer.data() + start.value_or(0); }
+    const std::uint8_t* data() const { return buffer.data() + start.value_or(0); }
 };
 
 // Reads record types 0, 1 and 4; a line counts only when CR LF ends it.
