@@ -42,10 +42,12 @@ bool CBatchConnect::ParseCommandLine(const std::vector<std::string>& args, std::
     return false;
 }
 
-BatchOutcome CBatchConnect::RunBatch() { return runBatch(*this, m_batch, m_tasks); }
+void CBatchConnect::OnBatchTask(int) {}
 
-BatchOutcome runBatch(session::CMyBaseConnect& s, const BatchSettings& settings,
-                      const std::vector<BatchTask>& tasks) {
+BatchOutcome CBatchConnect::RunBatch() {
+    session::CMyBaseConnect& s = *this;
+    const BatchSettings& settings = m_batch;
+    const std::vector<BatchTask>& tasks = m_tasks;
     BatchOutcome outcome;
     s.m_address = settings.address;
     s.m_transport = session::kTransportNetwork;
@@ -75,6 +77,7 @@ BatchOutcome runBatch(session::CMyBaseConnect& s, const BatchSettings& settings,
     }
 
     for (std::size_t i = 0; i < tasks.size(); ++i) {
+        OnBatchTask(static_cast<int>(i));
         if (!runTask(s, tasks[i])) {
             outcome.result = BatchOutcome::TaskFailed;
             outcome.failedTask = static_cast<int>(i);

@@ -37,11 +37,11 @@ public:
     // *Run batch* with m_batch and m_tasks.
     BatchOutcome RunBatch();
 
+    // Called before each task runs (index into m_tasks); nothing by default.
+    virtual void OnBatchTask(int index);
+
     BatchSettings m_batch;
     std::vector<BatchTask> m_tasks;
 };
-
-BatchOutcome runBatch(session::CMyBaseConnect& s, const BatchSettings& settings,
-                      const std::vector<BatchTask>& tasks);
 
 }  // namespace ops
