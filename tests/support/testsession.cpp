@@ -4,20 +4,6 @@
 
 namespace testsupport {
 
-void RecordingSink::showProgress(unsigned percent, const std::string&)
-{
-    percents.push_back(percent);
-}
-
-bool RecordingSink::isRunning()
-{
-    if (cancelAfter == 0)
-        cancel();
-    else if (cancelAfter > 0)
-        --cancelAfter;
-    return lnk::CProgressSink::isRunning();
-}
-
 bool RecordingPrompt::askYesNo(const std::string& text, bool defaultYes)
 {
     questions.push_back(text);

@@ -11,29 +11,11 @@
 
 #include "link/fasttiming.h"
 #include "link/progresssink.h"
+#include "tests/support/recordingprogress.h"
 #include "session/mybaseconnect.h"
 #include "session/prompt.h"
 
 namespace testsupport {
-
-// What the progress display would show.
-class RecordingSink : public lnk::CProgressSink {
-public:
-    void setCaption(const std::string& text) override { captions.push_back(text); }
-    void setStatus(const std::string& text) override { statuses.push_back(text); }
-    void restart() override { ++restarts; }
-    void showProgress(unsigned percent, const std::string& text) override;
-    void showError(const std::string& text) override { errors.push_back(text); }
-    // Cancels once isRunning has been asked this many more times (-1: never).
-    bool isRunning() override;
-
-    std::vector<std::string> captions;
-    std::vector<std::string> statuses;
-    std::vector<std::string> errors;
-    std::vector<unsigned> percents;
-    unsigned restarts = 0;
-    long cancelAfter = -1;
-};
 
 struct Message {
     std::string text;
@@ -88,7 +70,7 @@ public:
 
     std::vector<std::string> events;
     bool controlsEnabled = true;
-    RecordingSink sink;
+    CRecordingProgress sink;
     RecordingPrompt prompts;
     lnk::CFastTiming clock;
 };
