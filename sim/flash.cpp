@@ -7,6 +7,7 @@
 #include "sim/device.h"
 #include "sim/deviceconfig.h"
 #include "sim/exchange.h"
+#include "sim/record.h"
 
 namespace sim {
 
