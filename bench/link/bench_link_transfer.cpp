@@ -90,12 +90,7 @@ public:
             m_driver = std::make_unique<lnk::CFWSend_Driver_TCP>();
         else
             m_driver = std::make_unique<lnk::CFWSend_Driver_COM>();
-        m_driver->setTiming(&m_timing);
-        m_driver->setProgress(&m_progress);
-        m_progress.setTiming(&m_timing);
-        m_fw.setDriver(m_driver.get());
-        m_fw.setProgress(&m_progress);
-        m_fw.setTiming(&m_timing);
+        m_fw.setLink(m_driver.get(), &m_progress, &m_timing);
         m_open = transport == Transport::Tcp ? m_driver->Open("127.0.0.1:" + std::to_string(m_server->port()), 0)
                                              : m_driver->Open(m_server->ptyPath(), baud ? baud : 230400);
     }

@@ -57,12 +57,7 @@ protected:
         } else {
             driver = std::make_unique<lnk::CFWSend_Driver_COM>();
         }
-        driver->setTiming(&timing);
-        driver->setProgress(&sink);
-        sink.setTiming(&timing);
-        fw.setDriver(driver.get());
-        fw.setProgress(&sink);
-        fw.setTiming(&timing);
+        fw.setLink(driver.get(), &sink, &timing);
         return GetParam() == Transport::Tcp ? driver->Open("127.0.0.1:" + std::to_string(server->port()), 0)
                                             : driver->Open(server->ptyPath(), 115200);
     }
