@@ -26,8 +26,9 @@ SimDevice::SimDevice(CTestSession& session, const SimDeviceSetup& setup, Via via
     options.tcp = via == Via::Tcp;
     options.pty = via == Via::Pty;
     options.faults = setup.faults;
-    m_server = std::make_unique<sim::Server>(setup.config, options);
-    sim::installControllerHandlers(m_server->device(), setup.profile);
+    sim::DeviceConfig config = setup.config;
+    config.controller = setup.profile;
+    m_server = std::make_unique<sim::Server>(std::move(config), options);
     m_started = m_server->start(m_error);
 
     sim::Server* server = m_server.get();
