@@ -1,12 +1,8 @@
 #include "sim/controller.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sstream>
 
 #include "link/frame.h"
 #include "sim/device.h"
@@ -41,128 +37,7 @@ struct Loader {
     std::chrono::steady_clock::time_point answersFrom;
 };
 
-bool toNumber(const std::string& text, std::uint64_t max, std::uint64_t& out)
-{
-    if (text.empty() || text[0] == '-' || text[0] == '+')
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || v > max)
-        return false;
-    out = v;
-    return true;
-}
-
-template <typename T>
-bool toNumber(const std::string& text, T& out)
-{
-    std::uint64_t v = 0;
-    if (!toNumber(text, static_cast<T>(~T{}), v))
-        return false;
-    out = static_cast<T>(v);
-    return true;
-}
-
-bool toMac(const std::string& text, std::array<std::uint8_t, 6>& out)
-{
-    unsigned b[6];
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%x-%x-%x-%x-%x-%x%c", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &tail) != 6)
-        return false;
-    for (int i = 0; i < 6; ++i) {
-        if (b[i] > 0xFF)
-            return false;
-        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(b[i]);
-    }
-    return true;
-}
-
-bool toVersion(const std::string& text, std::uint32_t& out)
-{
-    unsigned a = 0, b = 0, c = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%u.%u.%u%c", &a, &b, &c, &tail) != 3 || b > 99 || c > 99 || a > 429495)
-        return false;
-    out = a * 10000 + b * 100 + c;
-    return true;
-}
-
-// "empty", or "<length> <crc> <version> <date...>" with an optional leading "protected".
-bool toSlot(const std::string& text, FlashSlot& out)
-{
-    std::istringstream in(text);
-    std::string word;
-    FlashSlot slot;
-    in >> word;
-    if (word == "protected") {
-        slot.protectedSlot = true;
-        in >> word;
-    }
-    if (word == "empty") {
-        std::string rest;
-        if (in >> rest)
-            return false;
-        out = slot;
-        return true;
-    }
-    std::string crc;
-    if (!toNumber(word, slot.length) || !(in >> crc) || !toNumber(crc, slot.crc) || !(in >> slot.version))
-        return false;
-    std::getline(in >> std::ws, slot.date);
-    if (slot.version.size() > 15 || slot.date.size() > 39)
-        return false;
-    slot.present = true;
-    out = slot;
-    return true;
-}
-
 } // namespace
-
-bool applyControllerKey(ControllerProfile& p, const std::string& key, const std::string& value, bool& known)
-{
-    known = true;
-    if (key == "passport.length")
-        return toNumber(value, p.passportLength) && p.passportLength <= 185;
-    if (key == "passport.mac")
-        return toMac(value, p.mac);
-    if (key == "passport.serial")
-        return (p.serial = value).size() <= 50;
-    if (key == "passport.serial2")
-        return (p.serialExtra = value).size() <= 50;
-    if (key == "passport.model")
-        return (p.modelText = value).size() <= 60;
-    if (key == "passport.addr")
-        return toNumber(value, p.address);
-    if (key == "passport.type")
-        return toNumber(value, p.type);
-    if (key == "passport.peref")
-        return toNumber(value, p.peripheral);
-    if (key == "table") {
-        if (value == "none")
-            p.table = ControllerProfile::Table::None;
-        else if (value == "compact")
-            p.table = ControllerProfile::Table::Compact;
-        else if (value == "extended")
-            p.table = ControllerProfile::Table::Extended;
-        else
-            return false;
-        return true;
-    }
-    if (key == "table.slots")
-        return toNumber(value, p.slotCount);
-    if (key == "table.trailer")
-        return toNumber(value, p.trailerLength) && p.trailerLength >= 1 && p.trailerLength <= 200;
-    if (key == "loader.restart_ms")
-        return toNumber(value, p.restartMs);
-    if (key == "loader.version")
-        return toVersion(value, p.programmerVersion);
-    unsigned slot = 0;
-    if (key.rfind("slot.", 0) == 0 && toNumber(key.substr(5), slot))
-        return slot < p.slots.size() && toSlot(value, p.slots[slot]);
-    known = false;
-    return false;
-}
 
 std::string passportBytes(const ControllerProfile& p)
 {
@@ -210,12 +85,10 @@ std::string fileTableBytes(const ControllerProfile& p)
 
 void installControllerHandlers(Device& device, const ControllerProfile& profile)
 {
-    if (profile.passportLength != 0) {
-        const std::string passport = passportBytes(profile);
-        device.onCommand(kCmdPassport, [passport](Exchange& ex, const lnk::Frame&) {
-            ex.sendReply(kReplyPassport, passport);
-        });
-    }
+    const std::string passport = passportBytes(profile);
+    device.onCommand(kCmdPassport, [passport](Exchange& ex, const lnk::Frame&) {
+        ex.sendReply(kReplyPassport, passport);
+    });
     if (profile.table != ControllerProfile::Table::None) {
         const std::string table = fileTableBytes(profile);
         device.onCommand(kCmdFileTable, [table](Exchange& ex, const lnk::Frame&) {

@@ -22,9 +22,8 @@ struct FlashSlot {
 };
 
 struct ControllerProfile {
-    // Passport reply length: 122, 183 or 185 (others are sent as they are,
-    // zero-filled); 0 = the device does not support the request.
-    std::size_t passportLength = 0;
+    // Passport reply length: 122, 183 or 185 (others are sent as they are, zero-filled).
+    std::size_t passportLength = 183;
     std::array<std::uint8_t, 6> mac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
     std::string serial = "ZL-000001";
     std::string serialExtra;
@@ -33,7 +32,7 @@ struct ControllerProfile {
 
     // File table: no table at all (command not supported), compact (layout word 512) or extended.
     enum class Table { None, Compact, Extended };
-    Table table = Table::None;
+    Table table = Table::Compact;
     std::uint8_t slotCount = 11;      // extended layout
     std::uint8_t trailerLength = 4;   // extended layout, 1 to 200
     std::array<FlashSlot, 11> slots;
@@ -44,19 +43,13 @@ struct ControllerProfile {
     std::uint32_t programmerVersion = 10203;
 };
 
-// A device file line about the controller ("passport.*", "table*", "slot.*",
-// "loader.*"; docs/simulator.md lists them). known is false for other keys;
-// the result says whether the value was good.
-bool applyControllerKey(ControllerProfile& profile, const std::string& key, const std::string& value, bool& known);
-
 // The reply bytes the device sends.
 std::string passportBytes(const ControllerProfile& profile);
 std::string fileTableBytes(const ControllerProfile& profile);
 
 // Answers the passport (2000 -> 1000) and file table (2001 -> 1010) requests,
 // and for a device in loader mode the identification and the 1004 upload.
-// Every device has them: installBaseHandlers installs them from
-// DeviceConfig::controller, before the device file's own answers.
+// Install after the base handlers, before the server starts.
 void installControllerHandlers(Device& device, const ControllerProfile& profile);
 
 } // namespace sim

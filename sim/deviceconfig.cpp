@@ -296,10 +296,6 @@ bool applyLine(DeviceConfig& c, const std::string& key, const std::string& v, co
         c.uploads[code] = r;
         return true;
     }
-    bool known = false;
-    const bool good = applyControllerKey(c.controller, key, v, known);
-    if (known)
-        return good;
     why = "unknown key";
     return false;
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "link/datetime.h"
-#include "sim/controller.h"
 
 namespace sim {
 
@@ -41,7 +40,6 @@ struct DeviceConfig {
     unsigned progressSteps = 2;                     // 2101 reports before a completion's final status
     std::size_t serialBlock = 512;                  // download block lengths the device sends
     std::size_t tcpBlock = 2048;
-    ControllerProfile controller;                   // passport, file table, loader mode
 
     // Parses a device file's text; file: data paths are taken relative to baseDir.
     // On failure returns nothing and says which line and why in error.

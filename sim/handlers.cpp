@@ -1,6 +1,5 @@
 #include "sim/handlers.h"
 
-#include "sim/controller.h"
 #include "sim/device.h"
 #include "sim/exchange.h"
 
@@ -57,8 +56,6 @@ void installBaseHandlers(Device& device)
     device.onCommand(lnk::kCmdQueryValue, answerValueQuery);
     device.onCommand(lnk::kCmdReadClock, answerClock);
     device.onOtherCommand([](Exchange& ex, const lnk::Frame&) { ex.reportStatus(kNotSupported, 0); });
-
-    installControllerHandlers(device, c.controller);
 
     // The device file's answers take the place of built-in ones with the same code.
     for (const auto& [code, reply] : c.replies)

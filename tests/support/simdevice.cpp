@@ -26,9 +26,8 @@ SimDevice::SimDevice(CTestSession& session, const SimDeviceSetup& setup, Via via
     options.tcp = via == Via::Tcp;
     options.pty = via == Via::Pty;
     options.faults = setup.faults;
-    sim::DeviceConfig config = setup.config;
-    config.controller = setup.profile;
-    m_server = std::make_unique<sim::Server>(std::move(config), options);
+    m_server = std::make_unique<sim::Server>(setup.config, options);
+    sim::installControllerHandlers(m_server->device(), setup.profile);
     m_started = m_server->start(m_error);
 
     sim::Server* server = m_server.get();
