@@ -295,12 +295,19 @@ TEST_F(BatchE2E, RunsTasksInOrderAndRestartsWithoutWaiting) {
     const std::string main = file("main.ldr", firmwareImage(3000, 5));
     const auto outcome = run({address(), "-em", "-wm" + main, "-defrag", "-restart", "-exit"});
     EXPECT_EQ(outcome.result, ops::BatchOutcome::Completed) << ::testing::PrintToString(m_s.sink.errors);
+    EXPECT_EQ(m_s.count("OnClosePanel"), 1u);
+    EXPECT_FALSE(m_s.m_connected);
+    // The simulator serves one connection after another: once it answers a new
+    // one it has taken everything the batch sent, the unanswered restart too.
+    ASSERT_TRUE(m_s.OpenLink(false));
+    std::uint16_t word = 0;
+    std::uint32_t dword = 0;
+    ASSERT_TRUE(m_s.send().QueryValue(0, word, dword));
+    m_s.CloseLink();
     std::vector<std::string> sent;
     for (const std::string& c : commandsSent())
         if (c == "C code=2204" || c == "F code=1015" || c == "C code=2050" || c == "C code=2041") sent.push_back(c);
     EXPECT_EQ(sent, (std::vector<std::string>{"C code=2204", "F code=1015", "C code=2050", "C code=2041"}));
-    EXPECT_EQ(m_s.count("OnClosePanel"), 1u);
-    EXPECT_FALSE(m_s.m_connected);
     m_server->stop();
     EXPECT_EQ(m_flash->restarts, 1u);
     EXPECT_EQ(m_flash->defragmentations, 1u);
