@@ -118,8 +118,8 @@ protected:
         if (m_server) m_server->stop();
         fs::remove_all(m_dir);
     }
-    void startDevice() {
-        m_server = std::make_unique<sim::Server>(m_config);
+    void startDevice(sim::ServerOptions options = {}) {
+        m_server = std::make_unique<sim::Server>(m_config, options);
         sim::ControllerProfile profile;
         profile.table = sim::ControllerProfile::Table::Extended;
         sim::installControllerHandlers(m_server->device(), profile);
@@ -210,6 +210,17 @@ TEST_F(QuillonCli, InfoPrintsIdentificationAndFileTable) {
     EXPECT_TRUE(contains(run.out, "MAC адрес:")) << run.out;
     EXPECT_TRUE(contains(run.out, "Файл")) << run.out;
     EXPECT_TRUE(contains(run.out, "Программатор")) << run.out;
+}
+
+TEST_F(QuillonCli, InfoOverASerialPort) {
+    sim::ServerOptions options;
+    options.tcp = false;
+    options.pty = true;
+    startDevice(options);
+    const CliRun run = runCli({"info", m_server->ptyPath(), "--speed", "230400"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "Программатор")) << run.out;
+    EXPECT_EQ(runCli({"info", m_server->ptyPath(), "--speed", "fast"}).exitCode, 2);
 }
 
 TEST_F(QuillonCli, CtrlCDuringThePauseCancels) {

@@ -183,7 +183,10 @@ TEST_F(FirmwareE2E, MalformedHexSendsNothing) {
     connect();
     const std::string path = file("ext.hex", ":020000040001F9\r\n:0400000001020304F3\r\n:00000001FF\r\n");
     EXPECT_FALSE(ops::writeExtension(m_s, 1034, path));
-    EXPECT_EQ(m_s.sink.errors, std::vector<std::string>{"Ошибка открытия HEX-файла!"});
+    // Only ".ldr" in lower case is sent as it is; ".LDR" is read as Intel HEX.
+    EXPECT_FALSE(ops::writeExtension(m_s, 1034, file("ext.LDR", firmwareImage(700, 2))));
+    EXPECT_FALSE(ops::writeExtension(m_s, 1034, (m_dir / "missing.hex").string()));
+    EXPECT_EQ(m_s.sink.errors, std::vector<std::string>(3, "Ошибка открытия HEX-файла!"));
     EXPECT_TRUE(m_server->record().linesStartingWith("frame kind=F").empty());
 }
 
@@ -253,6 +256,18 @@ TEST_F(FirmwareE2E, ConfigurationIsSavedWithoutItsFinalNul) {
     EXPECT_EQ(saved, "<zelom3><A/></zelom3>");
     ASSERT_EQ(m_s.prompts.chooserFilters.size(), 1u);
     EXPECT_EQ(m_s.prompts.chooserFilters[0], session::FileFilter::Xml);
+
+    // A device without a configuration answers without data: done, nothing to save.
+    {
+        std::lock_guard<std::mutex> lock(m_flash->mutex);
+        m_flash->options.configuration.clear();
+    }
+    EXPECT_TRUE(ops::readConfigurationBack(m_s));
+    EXPECT_EQ(m_s.prompts.chooserFilters.size(), 1u);
+    {
+        std::lock_guard<std::mutex> lock(m_flash->mutex);
+        m_flash->options.configuration = "<zelom3/>";
+    }
 
     // A folder that does not exist cannot take the file.
     m_s.prompts.files.push_back((m_dir / "missing" / "cfg.xml").string());
