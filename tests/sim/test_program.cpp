@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -35,6 +36,8 @@ Child launch(std::vector<std::string> args)
     if (c.pid == 0) {
         ::dup2(pipeFds[1], 1);
         ::close(pipeFds[0]);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 2);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
