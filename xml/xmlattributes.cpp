@@ -90,15 +90,18 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-XmlAttribute XmlAttributes::const_iterator::operator*() const {
-  XmlAttribute a;
-  decode(m_pos, a);
-  return a;
+XmlAttributes::const_iterator::const_iterator(const char* pos, const char* end)
+    : m_pos(pos), m_end(end) {
+  load();
+}
+
+void XmlAttributes::const_iterator::load() {
+  if (m_pos != m_end) m_next = decode(m_pos, m_current);
 }
 
 XmlAttributes::const_iterator& XmlAttributes::const_iterator::operator++() {
-  XmlAttribute a;
-  m_pos = decode(m_pos, a);
+  m_pos = m_next;
+  load();
   return *this;
 }
 
@@ -154,9 +157,15 @@ const char* XmlAttributes::entries() const { return m_data ? m_data + kHeader : 
 
 const char* XmlAttributes::entriesEnd() const { return m_data ? m_data + field(m_data, 0) : nullptr; }
 
-XmlAttributes::const_iterator XmlAttributes::begin() const { return const_iterator(entries()); }
+XmlAttributes::const_iterator XmlAttributes::begin() const {
+  return const_iterator(entries(), entriesEnd());
+}
 
-XmlAttributes::const_iterator XmlAttributes::end() const { return const_iterator(entriesEnd()); }
+XmlAttributes::const_iterator XmlAttributes::end() const {
+  return const_iterator(entriesEnd(), entriesEnd());
+}
+
+std::size_t XmlAttributes::byteSize() const { return m_data ? field(m_data, 0) - kHeader : 0; }
 
 std::optional<std::string_view> XmlAttributes::find(std::string_view name) const {
   for (const XmlAttribute a : *this) {

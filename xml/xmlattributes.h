@@ -28,15 +28,21 @@ class XmlAttributes {
     using reference = XmlAttribute;
 
     const_iterator() = default;
-    XmlAttribute operator*() const;
+    XmlAttribute operator*() const { return m_current; }
+    const XmlAttribute* operator->() const { return &m_current; }
     const_iterator& operator++();
     const_iterator operator++(int);
     bool operator==(const const_iterator& other) const { return m_pos == other.m_pos; }
 
    private:
     friend class XmlAttributes;
-    explicit const_iterator(const char* pos) : m_pos(pos) {}
+    const_iterator(const char* pos, const char* end);
+    void load();
+
     const char* m_pos = nullptr;
+    const char* m_end = nullptr;
+    const char* m_next = nullptr;
+    XmlAttribute m_current;
   };
 
   XmlAttributes() = default;
@@ -48,6 +54,8 @@ class XmlAttributes {
 
   bool empty() const { return size() == 0; }
   std::size_t size() const;
+  // Bytes of all names and values together, plus a few per attribute: a bound for buffers.
+  std::size_t byteSize() const;
   const_iterator begin() const;
   const_iterator end() const;
 

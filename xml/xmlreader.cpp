@@ -34,6 +34,8 @@ class XmlReader {
   void storeBody(std::string_view raw, String& out);
   template <class String>
   bool convert(std::string_view utf8, String& out);
+  // In a UTF-8 document, converts into buffer and points text at the result; else leaves text.
+  bool convertInPlace(std::string_view& text, std::string& buffer);
   void fail(XmlError code) { m_doc.error = code; }
 
   XmlDocument& m_doc;
@@ -52,9 +54,10 @@ class XmlReader {
   std::string_view m_declarationBody;
   XmlNode m_node;
   XmlAttributes m_attributes;
-  std::string m_name;
-  std::string m_value;
-  std::string m_buffer;
+  // Scratch space, grown as needed and never shrunk.
+  std::string m_nameBuffer;
+  std::string m_valueBuffer;
+  std::string m_decoded;
 };
 
 namespace {
@@ -140,10 +143,18 @@ const char* XmlReader::findGt(const char* from) {
 template <class String>
 bool XmlReader::convert(std::string_view utf8, String& out) {
   // Through a scratch buffer, so that the tree's strings are allocated at their final size.
-  if (m_buffer.size() < utf8.size()) m_buffer.resize(std::max(utf8.size(), 2 * m_buffer.size()));
+  std::string_view text = utf8;
+  if (!convertInPlace(text, m_valueBuffer)) return false;
+  out.assign(text.data(), text.size());
+  return true;
+}
+
+bool XmlReader::convertInPlace(std::string_view& text, std::string& buffer) {
+  if (!m_doc.utf8) return true;
+  if (buffer.size() < text.size()) buffer.resize(std::max(text.size(), 2 * buffer.size()));
   std::size_t written = 0;
-  if (!Utf8ToCp1251(utf8, m_buffer.data(), written)) return false;
-  out.assign(m_buffer.data(), written);
+  if (!Utf8ToCp1251(text, buffer.data(), written)) return false;
+  text = std::string_view(buffer.data(), written);
   return true;
 }
 
@@ -169,10 +180,7 @@ bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& ou
     while (p < end && *p != '=' && !isBlank(*p)) ++p;
     if (p == nameStart) return true;  // nothing readable as a name: the list ends quietly
     std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
-    if (m_doc.utf8) {
-      if (!convert(name, m_name)) return true;
-      name = m_name;
-    }
+    if (!convertInPlace(name, m_nameBuffer)) return true;
     p = skipBlanks(p, end);
     if (p == end || *p != '=') return true;
     p = skipBlanks(p + 1, end);
@@ -188,17 +196,14 @@ bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& ou
       return false;
     }
     std::string_view value(p, static_cast<std::size_t>(close - p));
-    if (m_doc.utf8) {
-      if (!convert(value, m_value)) {
-        fail(XmlError::BadAttributeValue);
-        return false;
-      }
-      value = m_value;
+    if (!convertInPlace(value, m_valueBuffer)) {
+      fail(XmlError::BadAttributeValue);
+      return false;
     }
     if (value.find('&') != std::string_view::npos) {
-      if (value.data() != m_value.data()) m_value.assign(value);
-      decodeEntities(m_value);
-      value = m_value;
+      m_decoded.assign(value);
+      decodeEntities(m_decoded);
+      value = m_decoded;
     }
     out.add(name, value);
     p = skipBlanks(close + 1, end);
@@ -299,11 +304,12 @@ XmlReader::Token XmlReader::readContent(XmlNode& node) {
   const char* p = lt + 2;
   const char* q = p;
   while (q < gt && !isBlank(*q)) ++q;
-  if (q == p || !convertName(std::string_view(p, static_cast<std::size_t>(q - p)), m_name)) {
+  std::string_view closingName(p, static_cast<std::size_t>(q - p));
+  if (q == p || !convertInPlace(closingName, m_nameBuffer)) {
     fail(XmlError::BadName);
     return Token::Error;
   }
-  if (std::string_view(m_name) != std::string_view(node.m_name.data(), node.m_name.size())) {
+  if (closingName != std::string_view(node.m_name.data(), node.m_name.size())) {
     fail(XmlError::CloseMismatch);
     return Token::Error;
   }
@@ -320,6 +326,9 @@ XmlReader::Token XmlReader::readContent(XmlNode& node) {
 
 bool XmlReader::readChildren(XmlNode& root) {
   // An explicit stack of open elements: nesting depth is bounded by memory, not by the stack.
+  // Tokens are read into a scratch node that is moved into the tree only when kept: a node
+  // made and dropped for every closing tag would hand its block to the next element out of
+  // address order, and walks over the tree would pay for that.
   std::vector<XmlNode*> open{&root};
   while (!open.empty()) {
     XmlNode& parent = *open.back();
