@@ -1,6 +1,7 @@
 #include "xml/xmlreader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,6 +63,23 @@ class XmlReader {
 
 namespace {
 
+
+// Line feeds in [p, end), eight bytes at a time.
+std::size_t countLineFeeds(const char* p, const char* end) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t count = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;
+    // The top bit of each byte of t is clear exactly where x has a zero byte.
+    const std::uint64_t t = ((x & kLow7) + kLow7) | x;
+    // One bit per line feed at the bottom of its byte; the multiplication adds the bytes up.
+    count += static_cast<std::size_t>((((~t & ~kLow7) >> 7) * 0x0101010101010101ull) >> 56);
+  }
+  for (; p < end; ++p) count += *p == '\n';
+  return count;
+}
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -130,6 +148,12 @@ void XmlReader::moveTo(const char* pos) {
 }
 
 const char* XmlReader::find(const char* from, char c) const {
+  // What is looked for is usually a few bytes away (past the indentation, or at the end of a
+  // short value), where a plain loop beats setting up memchr.
+  const char* const near = m_end - from > 16 ? from + 16 : m_end;
+  for (; from < near; ++from) {
+    if (*from == c) return from;
+  }
   return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(m_end - from)));
 }
 
@@ -189,9 +213,9 @@ bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& ou
       return false;
     }
     const char quote = *p++;
-    const char* close =
-        static_cast<const char*>(std::memchr(p, quote, static_cast<std::size_t>(end - p)));
-    if (!close) {
+    const char* close = p;
+    while (close < end && *close != quote) ++close;
+    if (close == end) {
       fail(XmlError::BadAttributeValue);
       return false;
     }
@@ -360,7 +384,7 @@ bool XmlReader::readChildren(XmlNode& root) {
 
 bool XmlReader::run() {
   const bool ok = readDocument();
-  m_doc.line = 1 + static_cast<unsigned>(std::count(m_begin, m_lineAt, '\n'));
+  m_doc.line = 1 + static_cast<unsigned>(countLineFeeds(m_begin, m_lineAt));
   return ok;
 }
 
