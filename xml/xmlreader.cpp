@@ -81,6 +81,19 @@ std::size_t countLineFeeds(const char* p, const char* end) {
   return count;
 }
 
+bool isAscii(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::uint64_t high = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    high |= word;
+  }
+  for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 const char* skipBlanks(const char* p, const char* end) {
@@ -174,7 +187,9 @@ bool XmlReader::convert(std::string_view utf8, String& out) {
 }
 
 bool XmlReader::convertInPlace(std::string_view& text, std::string& buffer) {
-  if (!m_doc.utf8) return true;
+  // ASCII is the same in both encodings (the text holds no NUL), and most names and many
+  // values are ASCII.
+  if (!m_doc.utf8 || isAscii(text)) return true;
   if (buffer.size() < text.size()) buffer.resize(std::max(text.size(), 2 * buffer.size()));
   std::size_t written = 0;
   if (!Utf8ToCp1251(text, buffer.data(), written)) return false;

@@ -120,7 +120,7 @@ inline char* literal(char* o, const char (&text)[N]) {
   return o + N - 1;
 }
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = 16 * 1024;
 
 }  // namespace
 
