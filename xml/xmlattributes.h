@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace xml {
 
@@ -74,6 +75,8 @@ class XmlAttributes {
 
  private:
   void release();
+  // Offset and length of the first entry with that name; length 0 when there is none.
+  std::pair<std::size_t, std::size_t> locate(std::string_view name) const;
   const char* entries() const;
   const char* entriesEnd() const;
   void replaceBytes(std::size_t offset, std::size_t oldLength, std::string_view first,
