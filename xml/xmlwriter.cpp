@@ -78,17 +78,36 @@ template <bool Escape, bool Convert>
 inline char* translate(const Table& table, std::string_view piece, char* o) {
   const char* p = piece.data();
   const char* const end = p + piece.size();
+  auto special = [](std::uint64_t word) {
+    std::uint64_t found = Convert ? word & kHighs : 0;
+    if (Escape) found |= hasByte(word, '&') | hasByte(word, '<') | hasByte(word, '>') | hasByte(word, '"');
+    return found;
+  };
   while (p < end) {
     while (end - p >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, 8);
-      std::uint64_t special = Convert ? word & kHighs : 0;
-      if (Escape)
-        special |= hasByte(word, '&') | hasByte(word, '<') | hasByte(word, '>') | hasByte(word, '"');
-      if (special) break;
+      if (special(word)) break;
       std::memcpy(o, p, 8);
       p += 8;
       o += 8;
+    }
+    if (end - p < 8) {
+      // The short rest (most names and values are shorter than eight bytes) in one test; the
+      // zero bytes that fill the word are never special.
+      const auto rest = static_cast<std::size_t>(end - p);
+      std::uint64_t word = 0;
+      if (piece.size() >= 8) {
+        std::memcpy(&word, end - 8, 8);  // little-endian: the rest is in the top bytes
+        word >>= 8 * (8 - rest);
+      } else {
+        for (std::size_t i = 0; i < rest; ++i) word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+      }
+      if (rest > 0 && !special(word)) {
+        std::memcpy(o, &word, 8);  // the room reserved always holds eight more bytes
+        return o + rest;
+      }
+      if (rest == 0) return o;
     }
     for (const char* stop = end - p > 8 ? p + 8 : end; p < stop; ++p) {
       const auto b = static_cast<unsigned char>(*p);
