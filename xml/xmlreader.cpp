@@ -10,8 +10,8 @@
 
 namespace xml {
 
-// The tag scanner behind Parse. It keeps a cursor that only moves forward and counts the line
-// feeds it passes; every search is bounded by the end of the text.
+// The tag scanner behind Parse. Its cursor only moves forward, every search is bounded by the
+// end of the text, and the line number is the count of line feeds the cursor has passed.
 class XmlReader {
  public:
   XmlReader(XmlDocument& document, const char* data, std::size_t size, bool assumeUtf8);
@@ -62,7 +62,6 @@ class XmlReader {
 };
 
 namespace {
-
 
 // Line feeds in [p, end), eight bytes at a time.
 std::size_t countLineFeeds(const char* p, const char* end) {
