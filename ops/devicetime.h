@@ -1,0 +1,39 @@
+#pragma once
+// The device clock and the session's time zone Z: the device keeps its clock Z hours
+// behind the time shown to the user. Calendar fields are in the PC's local time zone
+// (TZ), as the C library's mktime/localtime_r see it.
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace ops {
+
+struct ClockFields {
+    std::uint16_t year = 0;
+    std::uint8_t month = 0, day = 0, second = 0, minute = 0, hour = 0;
+    bool operator==(const ClockFields&) const = default;
+};
+
+// 2000-01-01 00:00:00 UTC: the earliest time written to a device.
+constexpr std::time_t kEarliestDeviceTime = 946684800;
+
+// Local calendar fields to a calendar time; nullopt when they do not convert.
+std::optional<std::time_t> toCalendarTime(const ClockFields& local);
+std::optional<ClockFields> toLocalFields(std::time_t t);
+
+// Device clock fields as the user sees them (Z hours ahead).
+std::optional<ClockFields> deviceToShown(const ClockFields& device, int zone);
+// Time shown to the user as the fields to write to the device, never before 2000
+// (UTC); nullopt when the result does not fit the clock's one-byte year.
+std::optional<ClockFields> shownToDevice(const ClockFields& shown, int zone);
+
+// Command 2046: value bytes second, minute, hour, day; parameter bytes month, year - 1900.
+std::uint32_t clockCommandValue(const ClockFields& device);
+std::uint16_t clockCommandParameter(const ClockFields& device);
+
+// "dd/mm/yyyy  hh:mm:ss".
+std::string formatClockText(const ClockFields& f);
+
+} // namespace ops
