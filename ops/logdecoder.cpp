@@ -3,7 +3,7 @@
 #include "ops/logtables.h"
 #include "ops/textcolumns.h"
 #include "ops/wirebytes.h"
-#include "ops/devicetext.h"
+#include "session/devicetext.h"
 
 #include <cstdio>
 #include <ctime>
@@ -28,7 +28,7 @@ std::string taskName(std::string_view field)
     const std::string_view name = field.substr(0, end);
     if (name.empty())
         return "---";
-    return deviceToUtf8(name);
+    return session::deviceText(name);
 }
 
 } // namespace
@@ -84,7 +84,7 @@ std::string decodeLog(std::string_view reply)
 
 std::string logTextFromDevice(std::string_view reply)
 {
-    return deviceToUtf8(reply.substr(0, reply.find('\0')));
+    return session::deviceText(reply.substr(0, reply.find('\0')));
 }
 
 std::string logText(std::string_view reply)

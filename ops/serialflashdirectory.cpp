@@ -8,11 +8,11 @@ namespace ops {
 namespace {
 
 constexpr SerialFlashFile kFiles[] = {
-    {0, "Конфигурация", "config.xml", "конфигурации", FileFilter::Xml, 2217},
-    {1, "item UID", "item.UID", "UID item", FileFilter::Uid, 0},
-    {2, "test UID", "test.UID", "UID test", FileFilter::Uid, 0},
-    {3, "Пароли", "password.xml", "паролей", FileFilter::Xml, 2220},
-    {4, "SSL сертификат", "ssl.cert", "SSL сертификата", FileFilter::Uid, 2221},
+    {0, "Конфигурация", "config.xml", "конфигурации", session::FileFilter::Xml, 2217},
+    {1, "item UID", "item.UID", "UID item", session::FileFilter::Uid, 0},
+    {2, "test UID", "test.UID", "UID test", session::FileFilter::Uid, 0},
+    {3, "Пароли", "password.xml", "паролей", session::FileFilter::Xml, 2220},
+    {4, "SSL сертификат", "ssl.cert", "SSL сертификата", session::FileFilter::Uid, 2221},
 };
 
 constexpr unsigned kDisplayOrder[] = {0, 3, 1, 2, 4};

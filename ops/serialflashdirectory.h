@@ -2,6 +2,8 @@
 // The five named files of the device's serial FLASH: their fixed properties and the
 // directory reply (request 2208, reply 2216) turned into list rows. Texts are UTF-8.
 
+#include "session/prompt.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,15 +13,12 @@
 
 namespace ops {
 
-// File chooser filter kinds shared by the programmer's dialogs.
-enum class FileFilter { Text = 0, Firmware = 1, Xml = 2, Uid = 3, Image = 4 };
-
 struct SerialFlashFile {
     unsigned id;
     const char* rowText;
     const char* defaultName;
     const char* captionWord; // ends the captions and questions ("Запрос файла конфигурации")
-    FileFilter filter;
+    session::FileFilter filter;
     std::uint16_t writeCode; // 0: the file cannot be written from the PC
 };
 

@@ -79,7 +79,7 @@ TEST(SerialFlashDirectory, FileProperties)
     const auto* ssl = ops::serialFlashFile(4);
     ASSERT_NE(ssl, nullptr);
     EXPECT_STREQ(ssl->defaultName, "ssl.cert");
-    EXPECT_EQ(ssl->filter, ops::FileFilter::Uid);
+    EXPECT_EQ(ssl->filter, session::FileFilter::Uid);
     EXPECT_EQ(ssl->writeCode, 2221);
     EXPECT_EQ(ops::serialFlashFile(0)->writeCode, 2217);
     EXPECT_EQ(ops::serialFlashFile(3)->writeCode, 2220);
