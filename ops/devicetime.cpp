@@ -4,43 +4,24 @@
 
 namespace ops {
 
+namespace {
+
 std::optional<std::time_t> toCalendarTime(const ClockFields& local)
 {
-    std::tm tm{};
-    tm.tm_year = local.year - 1900;
-    tm.tm_mon = local.month - 1;
-    tm.tm_mday = local.day;
-    tm.tm_hour = local.hour;
-    tm.tm_min = local.minute;
-    tm.tm_sec = local.second;
-    tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
+    const std::time_t t = lnk::localTimeOf(local);
     if (t == static_cast<std::time_t>(-1))
         return std::nullopt;
     return t;
 }
 
-std::optional<ClockFields> toLocalFields(std::time_t t)
-{
-    std::tm tm{};
-    if (localtime_r(&t, &tm) == nullptr || tm.tm_year < 0 || tm.tm_year > 65535 - 1900)
-        return std::nullopt;
-    ClockFields f;
-    f.year = static_cast<std::uint16_t>(tm.tm_year + 1900);
-    f.month = static_cast<std::uint8_t>(tm.tm_mon + 1);
-    f.day = static_cast<std::uint8_t>(tm.tm_mday);
-    f.hour = static_cast<std::uint8_t>(tm.tm_hour);
-    f.minute = static_cast<std::uint8_t>(tm.tm_min);
-    f.second = static_cast<std::uint8_t>(tm.tm_sec);
-    return f;
-}
+} // namespace
 
 std::optional<ClockFields> deviceToShown(const ClockFields& device, int zone)
 {
     const auto t = toCalendarTime(device);
     if (!t || *t <= 0)
         return std::nullopt;
-    return toLocalFields(*t + std::time_t{zone} * 3600);
+    return lnk::fieldsOfLocalTime(*t + std::time_t{zone} * 3600);
 }
 
 std::optional<ClockFields> shownToDevice(const ClockFields& shown, int zone)
@@ -51,8 +32,8 @@ std::optional<ClockFields> shownToDevice(const ClockFields& shown, int zone)
     std::time_t device = *t - std::time_t{zone} * 3600;
     if (device < kEarliestDeviceTime)
         device = kEarliestDeviceTime;
-    auto fields = toLocalFields(device);
-    if (fields && fields->year > 1900 + 255)
+    const ClockFields fields = lnk::fieldsOfLocalTime(device);
+    if (fields.year < 1900 || fields.year > 1900 + 255)
         return std::nullopt;
     return fields;
 }

@@ -3,6 +3,8 @@
 // behind the time shown to the user. Calendar fields are in the PC's local time zone
 // (TZ), as the C library's mktime/localtime_r see it.
 
+#include "link/datetime.h"
+
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -10,18 +12,10 @@
 
 namespace ops {
 
-struct ClockFields {
-    std::uint16_t year = 0;
-    std::uint8_t month = 0, day = 0, second = 0, minute = 0, hour = 0;
-    bool operator==(const ClockFields&) const = default;
-};
+using ClockFields = lnk::DateTimeFields;
 
 // 2000-01-01 00:00:00 UTC: the earliest time written to a device.
 constexpr std::time_t kEarliestDeviceTime = 946684800;
-
-// Local calendar fields to a calendar time; nullopt when they do not convert.
-std::optional<std::time_t> toCalendarTime(const ClockFields& local);
-std::optional<ClockFields> toLocalFields(std::time_t t);
 
 // Device clock fields as the user sees them (Z hours ahead).
 std::optional<ClockFields> deviceToShown(const ClockFields& device, int zone);
