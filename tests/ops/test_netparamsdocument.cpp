@@ -36,7 +36,7 @@ TEST(NetParamsDocument, WrittenWithoutDiagnosticBranch)
     p.gateway = 0xC0A80101;
     const std::string text = ops::buildNetParamsDocument(p);
     EXPECT_EQ(text,
-              "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n"
+              "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n"
               "<zelom3>\r\n"
               "  <TCPIP>\r\n"
               "    <Ethernet>\r\n"
