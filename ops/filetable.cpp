@@ -5,6 +5,7 @@
 #include <string>
 
 #include "session/devicetext.h"
+#include "session/mybaseconnect.h"
 
 namespace ops {
 
@@ -14,6 +15,8 @@ const FileTableColumn kFileTableColumns[5] = {
 
 namespace {
 
+constexpr std::uint16_t kCmdFileTable = 2001;
+constexpr std::uint16_t kReplyFileTable = 1010;
 constexpr char kSignature[] = "Kelvon";
 constexpr std::size_t kRecordSize = 64;
 constexpr std::uint32_t kCompactLayout = 512;
@@ -104,6 +107,26 @@ FileTable decodeFileTable(const std::uint8_t* data, std::size_t size)
     }
     table.status = FileTableStatus::Ok;
     return table;
+}
+
+bool ReadFileTable(session::CMyBaseConnect& session)
+{
+    session.m_fileList.clear();
+    session.progress().setCaption("Чтение таблицы файлов");
+    std::int64_t size = -1;
+    const auto reply = session.send().RequestData(kCmdFileTable, 0, kReplyFileTable, size);
+    if (!reply || size < 0)
+        return false;
+    FileTable table = decodeFileTable(reply.get(), static_cast<std::size_t>(size));
+    switch (table.status) {
+    case FileTableStatus::Rejected: return false;
+    // A device without a table this program reads: nothing to show.
+    case FileTableStatus::NoSignature: return true;
+    case FileTableStatus::Ok: break;
+    }
+    session.m_fileList = std::move(table.rows);
+    session.OnRefresh();
+    return true;
 }
 
 } // namespace ops
