@@ -24,11 +24,24 @@ std::string TerminalView::bar(unsigned percent, unsigned width) {
     return "[" + std::string(full, '#') + std::string(width - full, '-') + "]";
 }
 
-void TerminalView::finishLine() {
+void TerminalView::closeBar() {
     if (m_barOpen) {
         std::fputs("\n", m_out);
         m_barOpen = false;
     }
+}
+
+void TerminalView::flushPending() {
+    if (!m_hasPending) return;
+    m_hasPending = false;
+    closeBar();
+    std::fprintf(m_out, "   %s\n", plainText(m_pendingStatus).c_str());
+}
+
+void TerminalView::finishLine() {
+    flushPending();
+    closeBar();
+    std::fflush(m_out);
 }
 
 void TerminalView::caption(const std::string& text) {
@@ -42,9 +55,9 @@ void TerminalView::status(const std::string& text) {
     // The same status set again (each block of a transfer, say) adds nothing.
     if (text == m_lastStatus) return;
     m_lastStatus = text;
-    finishLine();
-    std::fprintf(m_out, "   %s\n", plainText(text).c_str());
-    std::fflush(m_out);
+    flushPending();
+    m_pendingStatus = text;
+    m_hasPending = true;
 }
 
 void TerminalView::restart() {
@@ -54,6 +67,7 @@ void TerminalView::restart() {
 
 void TerminalView::progress(unsigned percent, const std::string& timeText) {
     if (percent > 100) percent = 100;
+    flushPending();
     if (m_interactive) {
         std::fprintf(m_out, "\r\033[K   %s %3u%%  %s", bar(percent, 30).c_str(), percent, timeText.c_str());
         m_barOpen = true;
@@ -67,6 +81,7 @@ void TerminalView::progress(unsigned percent, const std::string& timeText) {
 }
 
 void TerminalView::message(const std::string& text, Kind kind) {
+    if (m_hasPending && m_pendingStatus == text) m_hasPending = false;
     finishLine();
     const char* marker = "[!]";
     switch (kind) {

@@ -21,7 +21,8 @@ public:
     // A message box: the text on its own line(s) after a marker for the icon.
     enum class Kind { Error, Information, Question, Warning };
     void message(const std::string& text, Kind kind);
-    // Ends a bar line still open, so other output starts on a fresh line.
+    // Ends a bar line still open and writes a status still held back, so
+    // other output starts on a fresh line.
     void finishLine();
 
     bool interactive() const { return m_interactive; }
@@ -38,6 +39,12 @@ private:
     bool m_barOpen = false;
     int m_lastTenth = -1;
     std::string m_lastStatus;
+    // A status is held until the next output: an error report sets the status
+    // and then shows the same text in a box, which should print once.
+    std::string m_pendingStatus;
+    bool m_hasPending = false;
+    void flushPending();
+    void closeBar();
 };
 
 }  // namespace cli
