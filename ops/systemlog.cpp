@@ -13,25 +13,25 @@ enum class Received { Reply, Nothing, Ended };
 
 // One reply head with its data blocks; a device that stays silent is asked to
 // answer again by simply reading on, `tries` times in all.
-Received receive(lnk::CFWSend& send, lnk::Reply& reply, int tries)
+Received receive(lnk::CFWSend& send, lnk::CFWSend::Reply& reply, int tries)
 {
     for (int i = 0; i < tries; ++i) {
         switch (send.ReceiveReply(reply)) {
-        case lnk::ReplyOutcome::Reply:
+        case lnk::CFWSend::ReplyOutcome::Received:
             return Received::Reply;
-        case lnk::ReplyOutcome::Ended:
+        case lnk::CFWSend::ReplyOutcome::Ended:
             return Received::Ended;
-        case lnk::ReplyOutcome::NoAnswer:
+        case lnk::CFWSend::ReplyOutcome::NoAnswer:
             break;
         }
     }
     return Received::Nothing;
 }
 
-void append(MultiPartReply& out, const lnk::Reply& reply)
+void append(MultiPartReply& out, const lnk::CFWSend::Reply& reply)
 {
-    if (reply.hasData)
-        out.data.append(reinterpret_cast<const char*>(reply.data.data()), reply.data.size());
+    if (reply.data)
+        out.data.append(reinterpret_cast<const char*>(reply.data.get()), reply.size);
 }
 
 } // namespace
@@ -44,7 +44,7 @@ MultiPartReply multiPartRequest(session::CMyBaseConnect& s, std::uint16_t code, 
         s.timing().pause(10);
         if (!send.Command(code, value))
             return out;
-        lnk::Reply reply;
+        lnk::CFWSend::Reply reply;
         const Received first = receive(send, reply, 3);
         if (first == Received::Ended)
             return out;
@@ -52,9 +52,9 @@ MultiPartReply multiPartRequest(session::CMyBaseConnect& s, std::uint16_t code, 
             continue;
         if (reply.code == kWholeReply) {
             out.ok = true;
-            out.hasData = reply.hasData;
+            out.hasData = reply.data != nullptr;
             append(out, reply);
-            out.length = reply.hasData ? static_cast<std::int64_t>(out.data.size()) : reply.value;
+            out.length = reply.data ? static_cast<std::int64_t>(out.data.size()) : reply.value;
             return out;
         }
         if (reply.code != kFirstPart) {
