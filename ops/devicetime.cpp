@@ -38,17 +38,6 @@ std::optional<ClockFields> shownToDevice(const ClockFields& shown, int zone)
     return fields;
 }
 
-std::uint32_t clockCommandValue(const ClockFields& d)
-{
-    return std::uint32_t{d.second} | std::uint32_t{d.minute} << 8 | std::uint32_t{d.hour} << 16 |
-           std::uint32_t{d.day} << 24;
-}
-
-std::uint16_t clockCommandParameter(const ClockFields& d)
-{
-    return static_cast<std::uint16_t>(d.month | ((d.year - 1900) & 0xFF) << 8);
-}
-
 std::string formatClockText(const ClockFields& f)
 {
     char buf[40];

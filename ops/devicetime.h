@@ -23,10 +23,6 @@ std::optional<ClockFields> deviceToShown(const ClockFields& device, int zone);
 // (UTC); nullopt when the result does not fit the clock's one-byte year.
 std::optional<ClockFields> shownToDevice(const ClockFields& shown, int zone);
 
-// Command 2046: value bytes second, minute, hour, day; parameter bytes month, year - 1900.
-std::uint32_t clockCommandValue(const ClockFields& device);
-std::uint16_t clockCommandParameter(const ClockFields& device);
-
 // "dd/mm/yyyy  hh:mm:ss".
 std::string formatClockText(const ClockFields& f);
 

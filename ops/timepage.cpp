@@ -39,8 +39,9 @@ bool setDeviceTime(session::CMyBaseConnect& s, ClockFields& shown)
     if (!device)
         return false;
     shown = *device;
-    return s.send().SendFrame(lnk::kind::Command, kSetClockCommand, clockCommandValue(*device),
-                              clockCommandParameter(*device));
+    // The same four value bytes and two extra bytes as the clock reply.
+    const lnk::Frame clock = lnk::clockFrame(*device);
+    return s.send().SendFrame(lnk::kind::Command, kSetClockCommand, clock.value, clock.extra);
 }
 
 } // namespace ops

@@ -1,6 +1,7 @@
 #include "sim/device.h"
 
 #include "sim/handlers.h"
+#include "sim/services.h"
 
 namespace sim {
 
@@ -29,6 +30,8 @@ Device::Device(DeviceConfig config) : m_config(std::move(config))
         const std::time_t now = std::time(nullptr);
         setClock(lnk::fieldsOfLocalTime(now));
     }
+    // Before the base handlers, so that the device file's canned answers take their place.
+    installServiceHandlers(*this);
     installBaseHandlers(*this);
 }
 

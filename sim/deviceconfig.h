@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/datetime.h"
+#include "sim/serviceconfig.h"
 
 namespace sim {
 
@@ -40,6 +41,7 @@ struct DeviceConfig {
     unsigned progressSteps = 2;                     // 2101 reports before a completion's final status
     std::size_t serialBlock = 512;                  // download block lengths the device sends
     std::size_t tcpBlock = 2048;
+    ServiceConfig services;                         // logs, serial FLASH, network parameters
 
     // Parses a device file's text; file: data paths are taken relative to baseDir.
     // On failure returns nothing and says which line and why in error.
@@ -47,5 +49,8 @@ struct DeviceConfig {
                                              std::string& error);
     static std::optional<DeviceConfig> load(const std::string& path, std::string& error);
 };
+
+// A DATA value of the device file: file:PATH, hex:BYTES or text:TEXT.
+bool parseDataSpec(const std::string& spec, const std::string& baseDir, std::string& out, std::string& why);
 
 } // namespace sim

@@ -52,12 +52,9 @@ TEST(DeviceTime, YearsTheClockCannotHoldAreRefused)
     EXPECT_FALSE(ops::shownToDevice(at(2156, 1, 1, 0, 0, 0), 0).has_value());
 }
 
-TEST(DeviceTime, CommandWordsAndText)
+TEST(DeviceTime, Text)
 {
-    const ClockFields f = at(2024, 3, 15, 9, 8, 7);
-    EXPECT_EQ(ops::clockCommandValue(f), 0x0F090807u);
-    EXPECT_EQ(ops::clockCommandParameter(f), 0x7C03u);
-    EXPECT_EQ(ops::formatClockText(f), "15/03/2024  09:08:07");
+    EXPECT_EQ(ops::formatClockText(at(2024, 3, 15, 9, 8, 7)), "15/03/2024  09:08:07");
 }
 
 } // namespace
