@@ -1,6 +1,6 @@
 #include "ops/basedlgserialflash.h"
 
-#include "ops/sendfile.h"
+#include "ops/filesender.h"
 #include "session/mybaseconnect.h"
 
 #include <cstdio>
@@ -88,7 +88,7 @@ bool CBaseDlgSerialFlash::writeFileFromPc(unsigned id)
 
     m_session.BeginOperation();
     m_session.progress().setCaption(std::string("Передача файла ") + file->captionWord);
-    const bool ok = SendFileAndWait(m_session, file->writeCode, path, nullptr, "Запись во FLASH");
+    const bool ok = SendFileAndWait(m_session, file->writeCode, path, std::nullopt, "Запись во FLASH");
     m_session.EndOperation(ok, true);
     if (ok)
         readDirectory(false);
