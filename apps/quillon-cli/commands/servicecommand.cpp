@@ -1,0 +1,97 @@
+#include "servicecommand.h"
+
+#include <cstdio>
+
+namespace cli {
+
+int usageError(Frontend& front, const char* name, const std::string& error)
+{
+    std::fprintf(front.view().stream(), "quillon-cli %s: %s\n", name, error.c_str());
+    return kExitUsage;
+}
+
+bool takeDevice(Frontend& front, const char* name, const std::vector<std::string>& args, DeviceOptions& device,
+                std::vector<std::string>& rest)
+{
+    std::string error;
+    if (parseDeviceOptions(args, device, rest, error))
+        return true;
+    usageError(front, name, error);
+    return false;
+}
+
+bool takeFlag(std::vector<std::string>& args, const char* flag)
+{
+    bool found = false;
+    for (auto it = args.begin(); it != args.end();) {
+        if (*it == flag) {
+            it = args.erase(it);
+            found = true;
+        } else {
+            ++it;
+        }
+    }
+    return found;
+}
+
+bool takeOption(std::vector<std::string>& args, const char* option, std::optional<std::string>& value,
+                std::string& error)
+{
+    const std::string name = option;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            if (i + 1 >= args.size()) {
+                error = "option " + name + " needs a value";
+                return false;
+            }
+            value = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            return true;
+        }
+        if (args[i].rfind(name + "=", 0) == 0) {
+            value = args[i].substr(name.size() + 1);
+            args.erase(args.begin() + static_cast<long>(i));
+            return true;
+        }
+    }
+    return true;
+}
+
+bool connectDevice(CliSession& s, Frontend& front)
+{
+    if (!s.ConnectAndIdentify(true)) {
+        front.view().finishLine();
+        return false;
+    }
+    s.EndOperation(true, false);
+    return true;
+}
+
+bool AnsweringPrompt::askYesNo(const std::string& text, bool defaultYes)
+{
+    if (!m_yes)
+        return m_terminal.askYesNo(text, defaultYes);
+    messageBox(text + "\r\n    -> Да (--yes)", session::Icon::Question);
+    return true;
+}
+
+std::string AnsweringPrompt::chooseFile(const std::string& defaultName, session::FileFilter filter, bool save)
+{
+    if (m_file)
+        return *m_file;
+    return m_terminal.chooseFile(defaultName, filter, save);
+}
+
+std::string withNewlines(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace cli
