@@ -9,6 +9,7 @@
 #include <getopt.h>
 #include <string>
 
+#include "sim/controllerkeys.h"
 #include "sim/server.h"
 #include "zelom_version.h"
 
@@ -128,7 +129,18 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    sim::ControllerSetup controller;
+    {
+        std::string error;
+        if (!sim::applyControllerKeys(config.controllerKeys, config.baseDir, controller, error)) {
+            std::fprintf(stderr, "zelom-sim: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     sim::Server server(std::move(config), options);
+    sim::installControllerHandlers(server.device(), controller.profile);
+    sim::installFlashHandlers(server.device(), controller.profile, controller.flash);
     std::string error;
     if (!server.start(error)) {
         std::fprintf(stderr, "zelom-sim: %s\n", error.c_str());
