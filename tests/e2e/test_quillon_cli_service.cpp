@@ -230,4 +230,17 @@ TEST_F(QuillonCliService, Restart)
     EXPECT_EQ(run("restart", {"now"}).exitCode, 2);
 }
 
+TEST_F(QuillonCliService, FailuresWithoutAMessageAreExplained)
+{
+    m_config.replies[2208] = sim::CannedReply{'P', 2112, 0, {}}; // serial FLASH not supported
+    m_config.commands[2041] = sim::Completion{sim::Completion::Silent, 0, 0};
+    startDevice();
+    const CliRun list = run("serial-flash", {});
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_TRUE(contains(list.err, "[!] Не выполнено: Запрос файлов")) << list.err;
+    const CliRun restart = run("restart", {});
+    EXPECT_EQ(restart.exitCode, 1);
+    EXPECT_TRUE(contains(restart.err, "[!] Не выполнено: Перезапуск")) << restart.err;
+}
+
 } // namespace

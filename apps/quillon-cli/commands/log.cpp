@@ -59,11 +59,14 @@ int runLog(Frontend& front, const std::vector<std::string>& args)
                           "the device has " + std::to_string(s.m_coprocessors) + " coprocessor(s), not " +
                               std::to_string(listed));
     }
+    const unsigned errors = front.errorsShown();
     const ops::LogRead log = ops::readLog(s, ops::logSelector(listed, s.m_coprocessors), listed != 0);
     front.view().finishLine();
     s.CloseLink();
-    if (!log.ok)
+    if (!log.ok) {
+        explainSilentFailure(front, errors, "Чтение системного лога");
         return kExitFailed;
+    }
     if (output) {
         if (!saveText(*output, log.text)) {
             front.prompt().messageBox("Ошибка открытия файла!", session::Icon::Error);

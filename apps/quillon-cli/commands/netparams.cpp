@@ -99,6 +99,7 @@ int runNetParams(Frontend& front, const std::vector<std::string>& args)
         return kExitFailed;
 
     ops::NetParams p;
+    const unsigned errors = front.errorsShown();
     s.BeginOperation();
     bool ok = ops::readNetParams(s, p);
     s.EndOperation(ok, false);
@@ -126,8 +127,10 @@ int runNetParams(Frontend& front, const std::vector<std::string>& args)
     }
     front.view().finishLine();
     s.CloseLink();
-    if (!ok)
+    if (!ok) {
+        explainSilentFailure(front, errors, write ? "Запись параметров программатора" : "Чтение параметров программатора");
         return kExitFailed;
+    }
     std::fputs(paramsText(p).c_str(), front.out());
     return kExitOk;
 }

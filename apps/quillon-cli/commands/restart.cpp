@@ -19,10 +19,13 @@ int runRestart(Frontend& front, const std::vector<std::string>& args)
     s.useDevice(device);
     if (!connectDevice(s, front))
         return kExitFailed;
+    const unsigned errors = front.errorsShown();
     const bool ok = ops::restartDevice(s);
     front.view().finishLine();
     if (ok)
         front.view().message("Выполнено", TerminalView::Kind::Information);
+    else
+        explainSilentFailure(front, errors, "Перезапуск");
     return ok ? kExitOk : kExitFailed;
 }
 

@@ -78,6 +78,7 @@ int runSerialFlash(Frontend& front, const std::vector<std::string>& args)
         return kExitFailed;
 
     ops::CBaseDlgSerialFlash flash(s);
+    const unsigned errors = front.errorsShown();
     bool ok = false;
     bool list = true;
     if (action == "list") {
@@ -92,6 +93,11 @@ int runSerialFlash(Frontend& front, const std::vector<std::string>& args)
     }
     front.view().finishLine();
     s.CloseLink();
+    if (!ok && !prompt.declined()) {
+        // The operation's own caption names what was not done.
+        const char* verb = action == "read" ? "Запрос файла " : action == "write" ? "Передача файла " : "Удаление файла ";
+        explainSilentFailure(front, errors, file ? verb + std::string(file->captionWord) : "Запрос файлов");
+    }
     // After a write or a delete the dialog shows the list read again; so does the terminal.
     if (list && !flash.rows().empty())
         std::fputs(directoryText(flash.rows()).c_str(), front.out());

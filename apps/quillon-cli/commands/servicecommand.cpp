@@ -67,19 +67,28 @@ bool connectDevice(CliSession& s, Frontend& front)
     return true;
 }
 
+void explainSilentFailure(Frontend& front, unsigned errorsBefore, const std::string& what)
+{
+    if (front.errorsShown() == errorsBefore)
+        front.view().message("Не выполнено: " + what, TerminalView::Kind::Error);
+}
+
 bool AnsweringPrompt::askYesNo(const std::string& text, bool defaultYes)
 {
-    if (!m_yes)
-        return m_terminal.askYesNo(text, defaultYes);
+    if (!m_yes) {
+        const bool yes = m_terminal.askYesNo(text, defaultYes);
+        m_declined = m_declined || !yes;
+        return yes;
+    }
     messageBox(text + "\r\n    -> Да (--yes)", session::Icon::Question);
     return true;
 }
 
 std::string AnsweringPrompt::chooseFile(const std::string& defaultName, session::FileFilter filter, bool save)
 {
-    if (m_file)
-        return *m_file;
-    return m_terminal.chooseFile(defaultName, filter, save);
+    std::string path = m_file ? *m_file : m_terminal.chooseFile(defaultName, filter, save);
+    m_declined = m_declined || path.empty();
+    return path;
 }
 
 std::string withNewlines(const std::string& text)

@@ -31,6 +31,10 @@ bool takeOption(std::vector<std::string>& args, const char* option, std::optiona
 // Connects and identifies, then ends that operation; the link stays open.
 bool connectDevice(CliSession& s, Frontend& front);
 
+// Says that `what` was not done when the operation failed without a message of its
+// own (a request the device ignores fails silently), so a run never fails in silence.
+void explainSilentFailure(Frontend& front, unsigned errorsBefore, const std::string& what);
+
 // The terminal prompt, with Yes for every question when `yes` is set and the
 // file chooser answered by `path` (when given) instead of a question.
 class AnsweringPrompt : public session::CPrompt {
@@ -42,10 +46,14 @@ public:
     bool askYesNo(const std::string& text, bool defaultYes) override;
     std::string chooseFile(const std::string& defaultName, session::FileFilter filter, bool save) override;
 
+    // The user said No or chose no file.
+    bool declined() const { return m_declined; }
+
 private:
     session::CPrompt& m_terminal;
     bool m_yes;
     std::optional<std::string> m_file;
+    bool m_declined = false;
 };
 
 // CR LF line ends as a terminal shows them.

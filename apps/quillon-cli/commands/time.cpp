@@ -82,6 +82,7 @@ int runTime(Frontend& front, const std::vector<std::string>& args)
     if (!connectDevice(s, front))
         return kExitFailed;
     bool ok = true;
+    const unsigned errors = front.errorsShown();
     if (setText || setPc) {
         // As the dialog's "Установить локальное время": the PC's clock as the time to show.
         if (setPc)
@@ -100,8 +101,10 @@ int runTime(Frontend& front, const std::vector<std::string>& args)
     }
     front.view().finishLine();
     s.CloseLink();
-    if (!ok)
+    if (!ok) {
+        explainSilentFailure(front, errors, setText || setPc ? "Передача времени" : "Запрос времени");
         return kExitFailed;
+    }
     std::fputs(timeText(s).c_str(), front.out());
     return kExitOk;
 }
