@@ -56,21 +56,44 @@ const Table kEscape = makeTable(true, false);
 const Table kEscapeConvert = makeTable(true, true);
 const Table kConvert = makeTable(false, true);
 
+// Runs of bytes that stay as they are go by memcpy; text in Windows-1251 is mostly such runs.
 char* translate(const Table& table, std::string_view piece, char* o) {
-  for (const char c : piece) {
-    const Replacement& r = table[static_cast<unsigned char>(c)];
-    std::memcpy(o, &r, sizeof r);
-    o += r.length;
+  const char* p = piece.data();
+  const char* const end = p + piece.size();
+  while (p < end) {
+    const char* run = p;
+    while (p < end && table[static_cast<unsigned char>(*p)].length == 1 &&
+           table[static_cast<unsigned char>(*p)].bytes[0] == *p)
+      ++p;
+    std::memcpy(o, run, static_cast<std::size_t>(p - run));
+    o += p - run;
+    for (; p < end; ++p) {
+      const Replacement& r = table[static_cast<unsigned char>(*p)];
+      if (r.length == 1 && r.bytes[0] == *p) break;
+      std::memcpy(o, &r, sizeof r);
+      o += r.length;
+    }
   }
   return o;
 }
 
+constexpr std::size_t kBufferSize = 64 * 1024;
+
 }  // namespace
 
+XmlWriter::XmlWriter(std::string& output) : m_out(output), m_buffer(kBufferSize) {}
+
 char* XmlWriter::room(std::size_t bytes) {
-  if (m_out.size() - m_length < bytes)
-    m_out.resize(std::max(m_out.size() * 2, m_length + bytes + 4096));
-  return m_out.data() + m_length;
+  if (m_buffer.size() - m_length < bytes) {
+    flush();
+    if (m_buffer.size() < bytes) m_buffer.resize(bytes);
+  }
+  return m_buffer.data() + m_length;
+}
+
+void XmlWriter::flush() {
+  m_out.append(m_buffer.data(), m_length);
+  m_length = 0;
 }
 
 void XmlWriter::putRaw(std::string_view piece) {
@@ -84,14 +107,14 @@ void XmlWriter::put(std::string_view piece) {
     return;
   }
   char* o = room(piece.size() * 3 + sizeof(Replacement));
-  m_length = static_cast<std::size_t>(translate(kConvert, piece, o) - m_out.data());
+  m_length = static_cast<std::size_t>(translate(kConvert, piece, o) - m_buffer.data());
 }
 
 void XmlWriter::putEscaped(std::string_view piece) {
   // Copies of the text are escaped; the tree keeps its own text unescaped.
   char* o = room(piece.size() * kMaxExpansion + sizeof(Replacement));
   o = translate(m_convert ? kEscapeConvert : kEscape, piece, o);
-  m_length = static_cast<std::size_t>(o - m_out.data());
+  m_length = static_cast<std::size_t>(o - m_buffer.data());
 }
 
 void XmlWriter::indent(std::size_t levels) {
@@ -100,7 +123,6 @@ void XmlWriter::indent(std::size_t levels) {
 }
 
 bool XmlWriter::WriteDeclaration(const XmlDocument& document) {
-  m_length = m_out.size();
   putRaw("<?xml version=\"1.0\" encoding=\"");
   putRaw(document.utf8 ? "utf-8" : "Windows-1251");
   putRaw("\" ?>\r\n");
@@ -109,12 +131,11 @@ bool XmlWriter::WriteDeclaration(const XmlDocument& document) {
     put(document.doctype);
     putRaw(">\r\n");
   }
-  finish();
+  flush();
   return true;
 }
 
 bool XmlWriter::WriteNode(const XmlDocument& /*document*/, const XmlNode& node, unsigned depth) {
-  m_length = m_out.size();
 
   auto close = [&](const XmlNode& n) {
     putRaw("</");
@@ -194,7 +215,7 @@ bool XmlWriter::WriteNode(const XmlDocument& /*document*/, const XmlNode& node, 
     const XmlNode& child = *top.next++;
     if (start(child, level)) open.push_back({&child, child.children().begin()});
   }
-  finish();
+  flush();
   return true;
 }
 
