@@ -57,12 +57,7 @@ protected:
         } else {
             driver = std::make_unique<lnk::CFWSend_Driver_COM>();
         }
-        driver->setTiming(&timing);
-        driver->setProgress(&sink);
-        sink.setTiming(&timing);
-        fw.setDriver(driver.get());
-        fw.setProgress(&sink);
-        fw.setTiming(&timing);
+        fw.setLink(driver.get(), &sink, &timing);
         return GetParam() == Transport::Tcp ? driver->Open("127.0.0.1:" + std::to_string(server->port()), 0)
                                             : driver->Open(server->ptyPath(), 115200);
     }
@@ -241,18 +236,6 @@ TEST_P(LinkSim, CancelEndsAnUploadAndTheDeviceServesTheNextRequest)
     EXPECT_EQ(server->record().linesStartingWith("upload-broken").size(), 1u);
 }
 
-TEST_P(LinkSim, PacedLineCarriesADownload)
-{
-    if (GetParam() == Transport::Tcp)
-        GTEST_SKIP() << "pacing is a property of the serial line";
-    start("reply.2001 = F 1010 text:0123456789abcdef0123456789abcdef0123456789abcdef\nblock.serial = 16\n", {},
-          230400);
-    std::int64_t size = 0;
-    auto data = fw.RequestData(2001, 0, 1010, size);
-    ASSERT_TRUE(data);
-    EXPECT_EQ(size, 48);
-}
-
 INSTANTIATE_TEST_SUITE_P(Transports, LinkSim, ::testing::Values(Transport::Tcp, Transport::Pty),
                          [](const auto& info) { return info.param == Transport::Tcp ? "Tcp" : "Pty"; });
 
@@ -299,5 +282,25 @@ TEST_P(TcpLinkSim, LateAcceptIsCancelledOrTimesOut)
 
 INSTANTIATE_TEST_SUITE_P(Transports, TcpLinkSim, ::testing::Values(Transport::Tcp),
                          [](const auto&) { return std::string("Tcp"); });
+
+// Pseudo-terminal only: the simulator paces the line at a baud rate, as a real serial line runs.
+class PtyLinkSim : public LinkSim {};
+
+TEST_P(PtyLinkSim, PacedLineCarriesATransferBothWays)
+{
+    start("reply.2001 = F 1010 text:0123456789abcdef0123456789abcdef0123456789abcdef\nblock.serial = 16\n", {},
+          230400);
+    std::int64_t size = 0;
+    auto data = fw.RequestData(2001, 0, 1010, size);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.get()), 48),
+              "0123456789abcdef0123456789abcdef0123456789abcdef");
+    const std::string file = pattern(1500);
+    ASSERT_TRUE(fw.SendData(1015, bytes(file), 1500, 0));
+    EXPECT_TRUE(fw.WaitCompletion(nullptr, 1015));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, PtyLinkSim, ::testing::Values(Transport::Pty),
+                         [](const auto&) { return std::string("Pty"); });
 
 } // namespace
