@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <sys/prctl.h>
 #include <string>
 
 #include "sim/controllerkeys.h"
@@ -74,6 +75,10 @@ int main(int argc, char** argv)
         {"version", no_argument, nullptr, Version},
         {nullptr, 0, nullptr, 0},
     };
+
+    // Line pacing sleeps for tens of microseconds at a time; the default 50 us
+    // timer slack would slow a paced line by several per cent.
+    prctl(PR_SET_TIMERSLACK, 1UL);
 
     sim::ServerOptions options;
     options.pty = true;
