@@ -9,23 +9,16 @@ namespace {
 constexpr std::uint16_t kWholeReply = 1030;
 constexpr std::uint16_t kFirstPart = 1035;
 
-enum class Received { Reply, Nothing, Ended };
+using Outcome = lnk::CFWSend::ReplyOutcome;
 
-// One reply head with its data blocks; a device that stays silent is asked to
-// answer again by simply reading on, `tries` times in all.
-Received receive(lnk::CFWSend& send, lnk::CFWSend::Reply& reply, int tries)
+// One reply head with its data blocks, read again while nothing at all arrives,
+// `tries` times in all.
+Outcome receive(lnk::CFWSend& send, lnk::CFWSend::Reply& reply, int tries)
 {
-    for (int i = 0; i < tries; ++i) {
-        switch (send.ReceiveReply(reply)) {
-        case lnk::CFWSend::ReplyOutcome::Received:
-            return Received::Reply;
-        case lnk::CFWSend::ReplyOutcome::Ended:
-            return Received::Ended;
-        case lnk::CFWSend::ReplyOutcome::NoAnswer:
-            break;
-        }
-    }
-    return Received::Nothing;
+    Outcome outcome = Outcome::NoAnswer;
+    for (int i = 0; i < tries && outcome == Outcome::NoAnswer; ++i)
+        outcome = send.ReceiveReply(reply);
+    return outcome;
 }
 
 void append(MultiPartReply& out, const lnk::CFWSend::Reply& reply)
@@ -45,10 +38,10 @@ MultiPartReply multiPartRequest(session::CMyBaseConnect& s, std::uint16_t code, 
         if (!send.Command(code, value))
             return out;
         lnk::CFWSend::Reply reply;
-        const Received first = receive(send, reply, 3);
-        if (first == Received::Ended)
+        const Outcome first = receive(send, reply, 3);
+        if (first == Outcome::Ended)
             return out;
-        if (first == Received::Nothing)
+        if (first == Outcome::NoAnswer)
             continue;
         if (reply.code == kWholeReply) {
             out.ok = true;
@@ -63,10 +56,10 @@ MultiPartReply multiPartRequest(session::CMyBaseConnect& s, std::uint16_t code, 
         }
         append(out, reply);
         for (;;) {
-            const Received part = receive(send, reply, 5);
-            if (part == Received::Ended)
+            const Outcome part = receive(send, reply, 5);
+            if (part == Outcome::Ended)
                 return MultiPartReply{};
-            if (part == Received::Nothing) {
+            if (part == Outcome::NoAnswer) {
                 s.progress().reportError("Нет ответа!");
                 return MultiPartReply{};
             }

@@ -1,7 +1,6 @@
 // quillon-cli log DEVICE [-c N] [-o FILE]: the system log of the main processor or
 // of coprocessor N (numbered 1 to the count, as the window's list shows them).
 #include <cstdio>
-#include <cstdlib>
 
 #include "ops/logdecoder.h"
 #include "ops/systemlog.h"
@@ -11,16 +10,6 @@ namespace cli {
 namespace {
 
 constexpr const char* kName = "log";
-
-bool parseCoprocessor(const std::string& text, unsigned& out)
-{
-    char* end = nullptr;
-    const unsigned long v = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v == 0 || v > 15)
-        return false;
-    out = static_cast<unsigned>(v);
-    return true;
-}
 
 // The log as the viewer's "Сохранить" would store it: UTF-8 with CR LF line ends.
 bool saveText(const std::string& path, const std::string& text)
@@ -45,22 +34,22 @@ int runLog(Frontend& front, const std::vector<std::string>& args)
         return usageError(front, kName, error);
     if (!rest.empty())
         return usageError(front, kName, "unexpected argument " + rest.front());
-    unsigned listed = 0;
-    if (coprocessor && !parseCoprocessor(*coprocessor, listed))
+    long listed = 0;
+    if (coprocessor && !parseWhole(*coprocessor, 1, 15, listed))
         return usageError(front, kName, "bad coprocessor number " + *coprocessor);
 
     CliSession s(front);
     s.useDevice(device);
     if (!connectDevice(s, front))
         return kExitFailed;
-    if (listed > s.m_coprocessors) {
+    if (static_cast<unsigned long>(listed) > s.m_coprocessors) {
         s.CloseLink();
         return usageError(front, kName,
                           "the device has " + std::to_string(s.m_coprocessors) + " coprocessor(s), not " +
                               std::to_string(listed));
     }
     const unsigned errors = front.errorsShown();
-    const ops::LogRead log = ops::readLog(s, ops::logSelector(listed, s.m_coprocessors), listed != 0);
+    const ops::LogRead log = ops::readLog(s, ops::logSelector(static_cast<unsigned>(listed), s.m_coprocessors), listed != 0);
     front.view().finishLine();
     s.CloseLink();
     if (!log.ok) {

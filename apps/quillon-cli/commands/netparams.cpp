@@ -1,7 +1,6 @@
 // quillon-cli netparams DEVICE [options]: the network parameters of the device's
 // programmer, printed, or written from options or from a settings file.
 #include <cstdio>
-#include <cstdlib>
 
 #include "ops/netparams.h"
 #include "servicecommand.h"
@@ -82,13 +81,9 @@ int runNetParams(Frontend& front, const std::vector<std::string>& args)
     const bool noDiag = takeFlag(rest, "--no-diag");
     if (!rest.empty())
         return usageError(front, kName, "unexpected argument " + rest.front());
-    unsigned long portNumber = 0;
-    if (port) {
-        char* end = nullptr;
-        portNumber = std::strtoul(port->c_str(), &end, 10);
-        if (port->empty() || *end != '\0' || portNumber > 65535)
-            return usageError(front, kName, "bad port " + *port);
-    }
+    long portNumber = 0;
+    if (port && !parseWhole(*port, 0, 65535, portNumber))
+        return usageError(front, kName, "bad port " + *port);
     const bool write = settings || port || !changes.empty() || noDiag;
 
     CliSession s(front);

@@ -1,6 +1,8 @@
 #include "servicecommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace cli {
 
@@ -54,6 +56,17 @@ bool takeOption(std::vector<std::string>& args, const char* option, std::optiona
             return true;
         }
     }
+    return true;
+}
+
+bool parseWhole(const std::string& text, long min, long max, long& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || v < min || v > max)
+        return false;
+    out = v;
     return true;
 }
 

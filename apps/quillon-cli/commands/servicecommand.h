@@ -28,6 +28,9 @@ bool takeFlag(std::vector<std::string>& args, const char* flag);
 bool takeOption(std::vector<std::string>& args, const char* option, std::optional<std::string>& value,
                 std::string& error);
 
+// A whole decimal number from min to max, nothing else in the text.
+bool parseWhole(const std::string& text, long min, long max, long& out);
+
 // Connects and identifies, then ends that operation; the link stays open.
 bool connectDevice(CliSession& s, Frontend& front);
 

@@ -13,16 +13,6 @@ namespace {
 
 constexpr const char* kName = "time";
 
-bool parseZone(const std::string& text, int& zone)
-{
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < -13 || v > 13)
-        return false;
-    zone = static_cast<int>(v);
-    return true;
-}
-
 // "YYYY-MM-DD HH:MM:SS" (or with a "T"), a time the device's clock can hold.
 bool parseTime(const std::string& text, ops::ClockFields& f)
 {
@@ -31,12 +21,9 @@ bool parseTime(const std::string& text, ops::ClockFields& f)
     if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c%2u:%2u:%2u%c", &y, &mo, &d, &sep, &h, &mi, &s, &tail) != 7
         || (sep != ' ' && sep != 'T') || y < 1900 || y > 2155)
         return false;
-    f.year = static_cast<std::uint16_t>(y);
-    f.month = static_cast<std::uint8_t>(mo);
-    f.day = static_cast<std::uint8_t>(d);
-    f.hour = static_cast<std::uint8_t>(h);
-    f.minute = static_cast<std::uint8_t>(mi);
-    f.second = static_cast<std::uint8_t>(s);
+    using u8 = std::uint8_t;
+    f = {static_cast<std::uint16_t>(y), static_cast<u8>(mo), static_cast<u8>(d), static_cast<u8>(s), static_cast<u8>(mi),
+         static_cast<u8>(h)};
     // A day the month does not have (30 February) would roll over into the next month.
     std::tm tm{};
     tm.tm_year = static_cast<int>(y) - 1900;
@@ -72,8 +59,10 @@ int runTime(Frontend& front, const std::vector<std::string>& args)
     if (setText && setPc)
         return usageError(front, kName, "--set and --set-pc exclude each other");
     CliSession s(front);
-    if (zoneText && !parseZone(*zoneText, s.m_timeZone))
+    long zone = s.m_timeZone;
+    if (zoneText && !parseWhole(*zoneText, -13, 13, zone))
         return usageError(front, kName, "the zone is a whole number of hours from -13 to 13: " + *zoneText);
+    s.m_timeZone = static_cast<int>(zone);
     ops::ClockFields wanted;
     if (setText && !parseTime(*setText, wanted))
         return usageError(front, kName, "bad time " + *setText + " (YYYY-MM-DD HH:MM:SS, 1900-2155)");
