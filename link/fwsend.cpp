@@ -223,6 +223,66 @@ long CFWSend::receiveBlock(std::uint8_t* dest, std::uint32_t maxLength)
     }
 }
 
+CFWSend::ReplyOutcome CFWSend::ReceiveReply(Reply& reply)
+{
+    reply = Reply{};
+    if (!m_driver->enabled())
+        return ReplyOutcome::NoAnswer;
+    setStatus("Прием данных");
+    if (m_progress)
+        m_progress->startTimer(100);
+
+    Frame f;
+    if (!WaitFrame(0, f)) {
+        ++m_noAnswer;
+        return ReplyOutcome::NoAnswer;
+    }
+    reply.kind = f.kind;
+    reply.code = f.code;
+    reply.value = f.value;
+    if (f.kind == kind::Status) {
+        if (f.code == status::NoSerialOrMac) {
+            reportError(RefusalMessage(f.code, true).text);
+            return ReplyOutcome::Ended;
+        }
+    } else if (f.kind == kind::Command) {
+        m_noAnswer = 0;
+        if (m_progress) {
+            m_progress->startTimer(100);
+            m_progress->showPosition(100);
+        }
+    } else if (f.kind == kind::Stop) {
+        m_noAnswer = 0;
+        return ReplyOutcome::Ended;
+    } else if (f.kind == kind::File) {
+        m_noAnswer = 0;
+        const std::uint32_t n = f.value;
+        if (n == 0 || n > kMaxDownloadSize)
+            return ReplyOutcome::Ended;
+        reply.data.reset(new (std::nothrow) std::uint8_t[n + 1]);
+        if (!reply.data)
+            return ReplyOutcome::Ended;
+        reply.data[n] = 0;
+        m_handshake = handshake::Ready;
+        m_remaining = n;
+        m_expectedBlock = 0;
+        const std::uint32_t blockSize = m_driver->BlockSize();
+        if (m_progress)
+            m_progress->startBlockTimer(n, blockSize);
+        while (m_remaining > 0) {
+            if (receiveBlock(reply.data.get() + (n - m_remaining), std::min(m_remaining, blockSize)) < 0) {
+                reply.data.reset();
+                return ReplyOutcome::NoAnswer;
+            }
+        }
+        reply.size = n;
+    } else {
+        ++m_noAnswer;
+        return ReplyOutcome::NoAnswer;
+    }
+    return ReplyOutcome::Received;
+}
+
 std::unique_ptr<std::uint8_t[]> CFWSend::RequestData(std::uint16_t code, std::uint32_t argument,
                                                      std::uint16_t expectedReply, std::int64_t& size)
 {
@@ -235,70 +295,19 @@ std::unique_ptr<std::uint8_t[]> CFWSend::RequestData(std::uint16_t code, std::ui
         size = -1;
         if (!SendFrame(kind::Command, code, argument, 0))
             return nullptr;
-        if (!m_driver->enabled())
-            continue;
-        setStatus("Прием данных");
-        if (m_progress)
-            m_progress->startTimer(100);
-
-        Frame f;
-        if (!WaitFrame(0, f)) {
-            ++m_noAnswer;
-            continue;
-        }
-
-        std::unique_ptr<std::uint8_t[]> buffer;
-        std::uint16_t result = f.code;
-        if (f.kind == kind::Status) {
-            if (f.code == status::NoSerialOrMac) {
-                reportError(RefusalMessage(f.code, true).text);
-                return nullptr;
-            }
-        } else if (f.kind == kind::Command) {
-            m_noAnswer = 0;
-            if (m_progress) {
-                m_progress->startTimer(100);
-                m_progress->showPosition(100);
-            }
-            size = f.value;
-        } else if (f.kind == kind::Stop) {
-            m_noAnswer = 0;
+        Reply reply;
+        const ReplyOutcome outcome = ReceiveReply(reply);
+        if (outcome == ReplyOutcome::Ended)
             return nullptr;
-        } else if (f.kind == kind::File) {
-            m_noAnswer = 0;
-            const std::uint32_t n = f.value;
-            if (n == 0 || n > kMaxDownloadSize)
-                return nullptr;
-            buffer.reset(new (std::nothrow) std::uint8_t[n + 1]);
-            if (!buffer)
-                return nullptr;
-            buffer[n] = 0;
-            m_handshake = handshake::Ready;
-            m_remaining = n;
-            m_expectedBlock = 0;
-            const std::uint32_t blockSize = m_driver->BlockSize();
-            if (m_progress)
-                m_progress->startBlockTimer(n, blockSize);
-            bool whole = true;
-            while (m_remaining > 0) {
-                const long got = receiveBlock(buffer.get() + (n - m_remaining), std::min(m_remaining, blockSize));
-                if (got < 0) {
-                    whole = false;
-                    break;
-                }
-            }
-            if (!whole)
-                continue; // the buffer goes with this cycle's scope
-            size = n;
-        } else {
-            ++m_noAnswer;
+        if (outcome == ReplyOutcome::NoAnswer)
             continue;
+        if (reply.code == expectedReply) {
+            size = reply.data ? std::int64_t{reply.size} : std::int64_t{-1};
+            if (reply.kind == kind::Command)
+                size = reply.value;
+            return std::move(reply.data);
         }
-
-        if (result == expectedReply)
-            return buffer;
-        size = -1;
-        const RefusalOutcome refusal = RefusalMessage(result, f.kind == kind::Status);
+        const RefusalOutcome refusal = RefusalMessage(reply.code, reply.kind == kind::Status);
         size = refusal.size;
         if (refusal.hasText)
             reportError(refusal.text);

@@ -60,6 +60,18 @@ public:
     // reply without data.
     std::unique_ptr<std::uint8_t[]> RequestData(std::uint16_t code, std::uint32_t argument,
                                                 std::uint16_t expectedReply, std::int64_t& size);
+    // One reply head with its data blocks, as a download receives it (the request already
+    // sent). Ended: the reply ends the request without data and without a further message
+    // ('S', a bad size, or 2109, which is reported here); NoAnswer: nothing usable came.
+    enum class ReplyOutcome { Received, NoAnswer, Ended };
+    struct Reply {
+        std::uint8_t kind = 0;
+        std::uint16_t code = 0;
+        std::uint32_t value = 0;            // the header's value
+        std::unique_ptr<std::uint8_t[]> data; // an 'F' reply's bytes plus a terminating 0
+        std::uint32_t size = 0;             // byte count of data
+    };
+    ReplyOutcome ReceiveReply(Reply& reply);
     // Waits for the 'P' reports that end a command or an upload. `text`, when not null, is
     // set as the status line first. `command` chooses the 2104 text.
     bool WaitCompletion(const char* text, std::uint16_t command);

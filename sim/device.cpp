@@ -1,6 +1,7 @@
 #include "sim/device.h"
 
 #include "sim/handlers.h"
+#include "sim/services.h"
 
 namespace sim {
 
@@ -8,6 +9,8 @@ Device::Device(DeviceConfig config) : m_config(std::move(config))
 {
     if (m_config.clock)
         setClock(*m_config.clock);
+    // Before the base handlers, so that the device file's canned answers take their place.
+    installServiceHandlers(*this);
     installBaseHandlers(*this);
 }
 

@@ -301,11 +301,19 @@ bool applyLine(DeviceConfig& c, const std::string& key, const std::string& v, co
         c.uploads[code] = r;
         return true;
     }
+    bool ok = false;
+    if (applyServiceKey(c.services, key, v, baseDir, why, ok))
+        return ok;
     why = "unknown key";
     return false;
 }
 
 } // namespace
+
+bool parseDataSpec(const std::string& spec, const std::string& baseDir, std::string& out, std::string& why)
+{
+    return parseData(spec, baseDir, out, why);
+}
 
 std::optional<DeviceConfig> DeviceConfig::parse(const std::string& text, const std::string& baseDir,
                                                 std::string& error)

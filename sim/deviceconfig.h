@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/datetime.h"
+#include "sim/serviceconfig.h"
 
 namespace sim {
 
@@ -40,6 +41,7 @@ struct DeviceConfig {
     unsigned progressSteps = 2;                     // 2101 reports before a completion's final status
     std::size_t serialBlock = 512;                  // download block lengths the device sends
     std::size_t tcpBlock = 2048;
+    ServiceConfig services;                         // logs, serial FLASH, network parameters
     // Keys of the controller and its FLASH ("passport.*", "table", "slot.*", "flash.*"),
     // read by sim/controllerkeys.h, and the folder their file: values are relative to.
     std::map<std::string, std::string> controllerKeys;
@@ -51,5 +53,8 @@ struct DeviceConfig {
                                              std::string& error);
     static std::optional<DeviceConfig> load(const std::string& path, std::string& error);
 };
+
+// A DATA value of the device file: file:PATH, hex:BYTES or text:TEXT.
+bool parseDataSpec(const std::string& spec, const std::string& baseDir, std::string& out, std::string& why);
 
 } // namespace sim

@@ -191,10 +191,14 @@ std::shared_ptr<FlashState> installFlashHandlers(Device& device, const Controlle
             ex.sendReply(kReplyConfiguration, configuration + '\0');
     });
     device.onCommand(kCmdRestart, [state](Exchange& ex, const lnk::Frame&) {
-        // The device restarts at once and answers nothing.
-        std::lock_guard<std::mutex> lock(state->mutex);
-        ++state->restarts;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            ++state->restarts;
+        }
         ex.record().add("restart");
+        // It reports done (for a programmer that waits) and drops the link as it restarts.
+        ex.complete(Completion{});
+        ex.drop();
     });
     return state;
 }
