@@ -1,0 +1,21 @@
+#pragma once
+// Conversions between Windows-1251 (the tree's encoding) and UTF-8 (files written with
+// encoding="utf-8"). Every Windows-1251 byte has a code point (the unassigned 0x98 maps to
+// U+0098), so converting to UTF-8 and back is lossless.
+
+#include <string>
+#include <string_view>
+
+namespace xml {
+
+// Appends the UTF-8 form of Windows-1251 bytes to out.
+void Cp1251ToUtf8(std::string_view text, std::string& out);
+std::string Cp1251ToUtf8(std::string_view text);
+
+// Replaces out with the Windows-1251 form of UTF-8 text. Fails on a NUL byte, a byte that
+// cannot start a sequence, a bad or missing continuation byte. Code points the code page lacks,
+// sequences of 4 to 6 bytes and overlong forms of ASCII are dropped without failing. On failure
+// out holds an unspecified prefix.
+bool Utf8ToCp1251(std::string_view text, std::string& out);
+
+}  // namespace xml

@@ -1,0 +1,273 @@
+#include "xml/xmlattributes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace xml {
+namespace {
+
+// Header fields of the block, as uint32: bytes in use (header included), capacity, count.
+constexpr std::size_t kHeader = 12;
+
+std::uint32_t field(const char* data, int index) {
+  std::uint32_t v;
+  std::memcpy(&v, data + index * 4, 4);
+  return v;
+}
+
+void setField(char* data, int index, std::size_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  std::memcpy(data + index * 4, &v, 4);
+}
+
+std::size_t varintSize(std::size_t v) {
+  std::size_t n = 1;
+  while (v >= 0x80) {
+    v >>= 7;
+    ++n;
+  }
+  return n;
+}
+
+char* putVarint(char* p, std::size_t v) {
+  while (v >= 0x80) {
+    *p++ = static_cast<char>((v & 0x7F) | 0x80);
+    v >>= 7;
+  }
+  *p++ = static_cast<char>(v);
+  return p;
+}
+
+const char* getVarint(const char* p, std::size_t& v) {
+  v = 0;
+  int shift = 0;
+  unsigned char b;
+  do {
+    b = static_cast<unsigned char>(*p++);
+    v |= static_cast<std::size_t>(b & 0x7F) << shift;
+    shift += 7;
+  } while (b & 0x80);
+  return p;
+}
+
+// Decodes the entry at p; returns the position after it.
+const char* decode(const char* p, XmlAttribute& out) {
+  std::size_t n;
+  p = getVarint(p, n);
+  out.name = std::string_view(p, n);
+  p = getVarint(p + n, n);
+  out.value = std::string_view(p, n);
+  return p + n;
+}
+
+std::size_t entrySize(std::string_view name, std::string_view value) {
+  return varintSize(name.size()) + name.size() + varintSize(value.size()) + value.size();
+}
+
+char* putEntry(char* p, std::string_view name, std::string_view value) {
+  p = putVarint(p, name.size());
+  std::memcpy(p, name.data(), name.size());
+  p = putVarint(p + name.size(), value.size());
+  std::memcpy(p, value.data(), value.size());
+  return p + value.size();
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+XmlAttribute XmlAttributes::const_iterator::operator*() const {
+  XmlAttribute a;
+  decode(m_pos, a);
+  return a;
+}
+
+XmlAttributes::const_iterator& XmlAttributes::const_iterator::operator++() {
+  XmlAttribute a;
+  m_pos = decode(m_pos, a);
+  return *this;
+}
+
+XmlAttributes::const_iterator XmlAttributes::const_iterator::operator++(int) {
+  const_iterator old = *this;
+  ++*this;
+  return old;
+}
+
+XmlAttributes::XmlAttributes(const XmlAttributes& other) { *this = other; }
+
+XmlAttributes::XmlAttributes(XmlAttributes&& other) noexcept : m_data(other.m_data) {
+  other.m_data = nullptr;
+}
+
+XmlAttributes& XmlAttributes::operator=(const XmlAttributes& other) {
+  if (this == &other) return *this;
+  if (other.empty()) {
+    clear();
+    return *this;
+  }
+  const std::size_t used = field(other.m_data, 0);
+  if (!m_data || field(m_data, 1) < used) {
+    std::free(m_data);
+    // Exactly the bytes in use: the reader builds each list in a scratch list and copies it.
+    m_data = static_cast<char*>(std::malloc(used));
+    if (!m_data) throw std::bad_alloc();
+    setField(m_data, 1, used);
+  }
+  std::memcpy(m_data, other.m_data, 4);
+  std::memcpy(m_data + 8, other.m_data + 8, used - 8);
+  return *this;
+}
+
+XmlAttributes& XmlAttributes::operator=(XmlAttributes&& other) noexcept {
+  if (this != &other) {
+    std::free(m_data);
+    m_data = other.m_data;
+    other.m_data = nullptr;
+  }
+  return *this;
+}
+
+XmlAttributes::~XmlAttributes() { std::free(m_data); }
+
+std::size_t XmlAttributes::size() const { return m_data ? field(m_data, 2) : 0; }
+
+const char* XmlAttributes::entries() const { return m_data ? m_data + kHeader : nullptr; }
+
+const char* XmlAttributes::entriesEnd() const { return m_data ? m_data + field(m_data, 0) : nullptr; }
+
+XmlAttributes::const_iterator XmlAttributes::begin() const { return const_iterator(entries()); }
+
+XmlAttributes::const_iterator XmlAttributes::end() const { return const_iterator(entriesEnd()); }
+
+std::optional<std::string_view> XmlAttributes::find(std::string_view name) const {
+  for (const XmlAttribute a : *this) {
+    if (a.name == name) return a.value;
+  }
+  return std::nullopt;
+}
+
+void XmlAttributes::replaceBytes(std::size_t offset, std::size_t oldLength, std::string_view first,
+                                 std::string_view second) {
+  // first and second may point into this very block (set(x, find(y))): keep copies while the
+  // block moves.
+  std::string keepFirst, keepSecond;
+  const char* lo = m_data;
+  const char* hi = m_data ? m_data + field(m_data, 1) : nullptr;
+  auto inside = [&](std::string_view s) { return lo && s.data() >= lo && s.data() < hi; };
+  if (inside(first)) first = keepFirst.assign(first);
+  if (inside(second)) second = keepSecond.assign(second);
+
+  const std::size_t newLength = entrySize(first, second);
+  const std::size_t used = m_data ? field(m_data, 0) : kHeader;
+  const std::size_t needed = used - oldLength + newLength;
+  if (!m_data || field(m_data, 1) < needed) {
+    std::size_t capacity = m_data ? field(m_data, 1) : 0;
+    capacity = std::max(needed, capacity + capacity / 2);
+    char* grown = static_cast<char*>(std::realloc(m_data, capacity));
+    if (!grown) throw std::bad_alloc();
+    if (!m_data) {
+      setField(grown, 0, kHeader);
+      setField(grown, 2, 0);
+    }
+    m_data = grown;
+    setField(m_data, 1, capacity);
+  }
+  std::memmove(m_data + offset + newLength, m_data + offset + oldLength, used - offset - oldLength);
+  putEntry(m_data + offset, first, second);
+  setField(m_data, 0, needed);
+}
+
+void XmlAttributes::set(std::string_view name, std::string_view value) {
+  const char* p = entries();
+  const char* e = entriesEnd();
+  while (p != e) {
+    XmlAttribute a;
+    const char* next = decode(p, a);
+    if (a.name == name) {
+      const std::size_t oldLength = static_cast<std::size_t>(next - p);
+      replaceBytes(static_cast<std::size_t>(p - m_data), oldLength, name, value);
+      return;
+    }
+    p = next;
+  }
+  add(name, value, false);
+}
+
+void XmlAttributes::add(std::string_view name, std::string_view value, bool atFront) {
+  const std::size_t offset = atFront || !m_data ? kHeader : field(m_data, 0);
+  replaceBytes(offset, 0, name, value);
+  setField(m_data, 2, field(m_data, 2) + 1);
+}
+
+bool XmlAttributes::remove(std::string_view name) {
+  const char* p = entries();
+  const char* e = entriesEnd();
+  while (p != e) {
+    XmlAttribute a;
+    const char* next = decode(p, a);
+    if (a.name == name) {
+      const std::size_t offset = static_cast<std::size_t>(p - m_data);
+      const std::size_t used = field(m_data, 0);
+      const std::size_t length = static_cast<std::size_t>(next - p);
+      std::memmove(m_data + offset, m_data + offset + length, used - offset - length);
+      setField(m_data, 0, used - length);
+      setField(m_data, 2, field(m_data, 2) - 1);
+      return true;
+    }
+    p = next;
+  }
+  return false;
+}
+
+void XmlAttributes::clear() {
+  if (m_data) {
+    setField(m_data, 0, kHeader);
+    setField(m_data, 2, 0);
+  }
+}
+
+bool XmlAttributes::operator==(const XmlAttributes& other) const {
+  // The encoding is canonical, so equal lists have equal bytes.
+  if (size() != other.size()) return false;
+  if (empty()) return true;
+  const std::size_t n = static_cast<std::size_t>(entriesEnd() - entries());
+  return n == static_cast<std::size_t>(other.entriesEnd() - other.entries()) &&
+         std::memcmp(entries(), other.entries(), n) == 0;
+}
+
+std::optional<std::string_view> FindAttribute(const XmlAttributes& list, std::string_view name) {
+  return list.find(name);
+}
+
+bool AttributeEquals(const XmlAttributes& list, std::string_view name,
+                     std::optional<std::string_view> value) {
+  const auto found = list.find(name);
+  if (!found) return false;
+  return !value || equalsIgnoringCase(*found, *value);
+}
+
+void SetAttribute(XmlAttributes& list, std::string_view name, std::string_view value) {
+  list.set(name, value);
+}
+
+void AddAttribute(XmlAttributes& list, std::string_view name, std::string_view value,
+                  bool atFront) {
+  list.add(name, value, atFront);
+}
+
+bool RemoveAttribute(XmlAttributes& list, std::string_view name) { return list.remove(name); }
+
+}  // namespace xml

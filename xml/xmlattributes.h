@@ -1,0 +1,87 @@
+#pragma once
+// The ordered attribute list of an element, kept compact: all names and values of one element
+// share a single heap block, because a configuration file holds far more attributes than
+// elements and a pair of std::string per attribute would cost several times the file's size.
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+namespace xml {
+
+// One attribute as seen through XmlAttributes; the views stay valid until the list changes.
+struct XmlAttribute {
+  std::string_view name;
+  std::string_view value;
+};
+
+class XmlAttributes {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = XmlAttribute;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = XmlAttribute;
+
+    const_iterator() = default;
+    XmlAttribute operator*() const;
+    const_iterator& operator++();
+    const_iterator operator++(int);
+    bool operator==(const const_iterator& other) const { return m_pos == other.m_pos; }
+
+   private:
+    friend class XmlAttributes;
+    explicit const_iterator(const char* pos) : m_pos(pos) {}
+    const char* m_pos = nullptr;
+  };
+
+  XmlAttributes() = default;
+  XmlAttributes(const XmlAttributes& other);
+  XmlAttributes(XmlAttributes&& other) noexcept;
+  XmlAttributes& operator=(const XmlAttributes& other);
+  XmlAttributes& operator=(XmlAttributes&& other) noexcept;
+  ~XmlAttributes();
+
+  bool empty() const { return size() == 0; }
+  std::size_t size() const;
+  const_iterator begin() const;
+  const_iterator end() const;
+
+  // Value of the first attribute with that name (byte-wise, case-sensitive).
+  std::optional<std::string_view> find(std::string_view name) const;
+  // Replaces the first attribute with that name, or appends one.
+  void set(std::string_view name, std::string_view value);
+  // Inserts without looking for an existing attribute of that name.
+  void add(std::string_view name, std::string_view value, bool atFront = false);
+  // Removes the first attribute with that name; false if there was none.
+  bool remove(std::string_view name);
+  void clear();
+
+  // Same names and values in the same order.
+  bool operator==(const XmlAttributes& other) const;
+
+ private:
+  const char* entries() const;
+  const char* entriesEnd() const;
+  void replaceBytes(std::size_t offset, std::size_t oldLength, std::string_view first,
+                    std::string_view second);
+
+  // Header (used bytes, capacity, count as uint32) followed by the entries, each a
+  // length-prefixed name and a length-prefixed value. Null while the list is empty.
+  char* m_data = nullptr;
+};
+
+// The list operations under the names the programs use.
+std::optional<std::string_view> FindAttribute(const XmlAttributes& list, std::string_view name);
+// False if missing; true if present and no value given; else the value compared ignoring ASCII case.
+bool AttributeEquals(const XmlAttributes& list, std::string_view name,
+                     std::optional<std::string_view> value = std::nullopt);
+void SetAttribute(XmlAttributes& list, std::string_view name, std::string_view value);
+void AddAttribute(XmlAttributes& list, std::string_view name, std::string_view value, bool atFront);
+bool RemoveAttribute(XmlAttributes& list, std::string_view name);
+
+}  // namespace xml

@@ -1,0 +1,369 @@
+#include "xml/xmlreader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "xml/codepage.h"
+
+namespace xml {
+
+// The tag scanner behind Parse. It keeps a cursor that only moves forward and counts the line
+// feeds it passes; every search is bounded by the end of the text.
+class XmlReader {
+ public:
+  XmlReader(XmlDocument& document, const char* data, std::size_t size, bool assumeUtf8);
+  bool run();
+
+ private:
+  enum class Token { End, Error, Declaration, Doctype, CommentOrCData, Skipped, Open, Complete, Closing };
+
+  Token readToken(XmlNode& node);
+  Token readContent(XmlNode& node);
+  bool readAttributes(const char* p, const char* end, XmlAttributes& out);
+  bool readChildren(XmlNode& root);
+
+  void moveTo(const char* pos);
+  const char* find(const char* from, char c) const;
+  const char* findGt(const char* from);
+  bool convertName(std::string_view raw, std::string& out);
+  void storeBody(std::string_view raw, std::string& out);
+  void fail(XmlError code) { m_doc.error = code; }
+
+  XmlDocument& m_doc;
+  const char* m_cur;
+  const char* m_end;
+  bool m_assumeUtf8;
+
+  // Cached answer of the last search for ">": from where it searched and what it found. A run
+  // of stray "<" would otherwise rescan the same text once per "<".
+  const char* m_gtFrom = nullptr;
+  const char* m_gtPos = nullptr;
+
+  std::string_view m_declarationBody;
+  XmlNode m_node;
+  XmlAttributes m_attributes;
+  std::string m_name;
+  std::string m_value;
+};
+
+namespace {
+
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+const char* skipBlanks(const char* p, const char* end) {
+  while (p < end && isBlank(*p)) ++p;
+  return p;
+}
+
+bool startsWithIgnoringCase(const char* p, const char* end, std::string_view opener) {
+  if (static_cast<std::size_t>(end - p) < opener.size()) return false;
+  for (std::size_t i = 0; i < opener.size(); ++i) {
+    char c = p[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    char o = opener[i];
+    if (o >= 'A' && o <= 'Z') o = static_cast<char>(o - 'A' + 'a');
+    if (c != o) return false;
+  }
+  return true;
+}
+
+// The five predefined references in one left-to-right pass: "&amp;lt;" gives "&lt;".
+void decodeEntities(std::string& text) {
+  std::size_t in = text.find('&');
+  if (in == std::string::npos) return;
+  static constexpr struct {
+    std::string_view reference;
+    char replacement;
+  } kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}};
+  std::size_t out = in;
+  while (in < text.size()) {
+    if (text[in] == '&') {
+      const std::string_view rest = std::string_view(text).substr(in);
+      bool replaced = false;
+      for (const auto& e : kEntities) {
+        if (rest.substr(0, e.reference.size()) == e.reference) {
+          text[out++] = e.replacement;
+          in += e.reference.size();
+          replaced = true;
+          break;
+        }
+      }
+      if (replaced) continue;
+    }
+    text[out++] = text[in++];
+  }
+  text.resize(out);
+}
+
+}  // namespace
+
+XmlReader::XmlReader(XmlDocument& document, const char* data, std::size_t size, bool assumeUtf8)
+    : m_doc(document), m_cur(data), m_end(data + size), m_assumeUtf8(assumeUtf8) {
+  // The text ends at its first NUL byte, as the text of a file always has for these programs.
+  if (const void* nul = std::memchr(data, 0, size)) m_end = static_cast<const char*>(nul);
+}
+
+void XmlReader::moveTo(const char* pos) {
+  m_doc.line += static_cast<unsigned>(std::count(m_cur, pos, '\n'));
+  m_cur = pos;
+}
+
+const char* XmlReader::find(const char* from, char c) const {
+  return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(m_end - from)));
+}
+
+const char* XmlReader::findGt(const char* from) {
+  if (m_gtFrom && from >= m_gtFrom && (!m_gtPos || from <= m_gtPos)) return m_gtPos;
+  m_gtFrom = from;
+  m_gtPos = find(from, '>');
+  return m_gtPos;
+}
+
+bool XmlReader::convertName(std::string_view raw, std::string& out) {
+  if (!m_doc.utf8) {
+    out.assign(raw);
+    return true;
+  }
+  return Utf8ToCp1251(raw, out);
+}
+
+void XmlReader::storeBody(std::string_view raw, std::string& out) {
+  // Text that is not valid UTF-8 in a UTF-8 file is kept as it stands.
+  if (!m_doc.utf8 || !Utf8ToCp1251(raw, out)) out.assign(raw);
+}
+
+bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& out) {
+  out.clear();
+  while (p < end) {
+    const char* nameStart = p;
+    while (p < end && *p != '=' && !isBlank(*p)) ++p;
+    if (p == nameStart) return true;  // nothing readable as a name: the list ends quietly
+    if (!convertName(std::string_view(nameStart, static_cast<std::size_t>(p - nameStart)), m_name))
+      return true;
+    p = skipBlanks(p, end);
+    if (p == end || *p != '=') return true;
+    p = skipBlanks(p + 1, end);
+    if (p == end || (*p != '"' && *p != '\'')) {
+      fail(XmlError::BadAttributeValue);
+      return false;
+    }
+    const char quote = *p++;
+    const char* close =
+        static_cast<const char*>(std::memchr(p, quote, static_cast<std::size_t>(end - p)));
+    if (!close) {
+      fail(XmlError::BadAttributeValue);
+      return false;
+    }
+    const std::string_view raw(p, static_cast<std::size_t>(close - p));
+    if (m_doc.utf8) {
+      if (!Utf8ToCp1251(raw, m_value)) {
+        fail(XmlError::BadAttributeValue);
+        return false;
+      }
+    } else {
+      m_value.assign(raw);
+    }
+    decodeEntities(m_value);
+    out.add(m_name, m_value);
+    p = skipBlanks(close + 1, end);
+  }
+  return true;
+}
+
+XmlReader::Token XmlReader::readToken(XmlNode& node) {
+  const char* lt = find(m_cur, '<');
+  if (!lt) return Token::End;
+  const char* gt = findGt(lt + 1);
+  if (!gt) return Token::Error;
+
+  static constexpr struct {
+    std::string_view opener;
+    std::string_view closer;
+    XmlError unclosed;
+    XmlNodeKind kind;
+  } kConstructs[] = {
+      {"<?xml", "?>", XmlError::UnclosedDeclaration, XmlNodeKind::Declaration},
+      {"<![CDATA[", "]]>", XmlError::UnclosedCData, XmlNodeKind::CData},
+      {"<!--", "-->", XmlError::UnclosedComment, XmlNodeKind::Comment},
+      {"<!", ">", XmlError::UnclosedDoctype, XmlNodeKind::Doctype},
+  };
+  for (const auto& c : kConstructs) {
+    if (!startsWithIgnoringCase(lt, m_end, c.opener)) continue;
+    const char* bodyStart = lt + c.opener.size();
+    const std::string_view rest(bodyStart, static_cast<std::size_t>(m_end - bodyStart));
+    const std::size_t close = rest.find(c.closer);
+    if (close == std::string_view::npos) {
+      fail(c.unclosed);
+      return Token::Error;
+    }
+    const std::string_view body = rest.substr(0, close);
+    moveTo(bodyStart + close + c.closer.size());
+    if (c.kind == XmlNodeKind::Declaration) {
+      m_declarationBody = body;
+      return Token::Declaration;
+    }
+    node.m_kind = c.kind;
+    storeBody(body, node.m_text);
+    return c.kind == XmlNodeKind::Doctype ? Token::Doctype : Token::CommentOrCData;
+  }
+
+  // A tag. lt < gt, so every byte looked at below lies inside the text.
+  const char* p = lt + 1;
+  const bool closing = *p == '/';
+  if (closing) ++p;
+  const bool letter = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_';
+  if (!letter) {
+    // Processing instructions and stray "<" in text are passed over.
+    moveTo(lt + 1);
+    return Token::Skipped;
+  }
+  const char* bodyEnd = gt;
+  const bool empty = gt[-1] == '/';
+  if (empty) {
+    if (closing) {
+      fail(XmlError::CloseAndEmpty);
+      m_cur = gt + 1;  // lines are not counted here; the read ends anyway
+      return Token::Error;
+    }
+    bodyEnd = gt - 1;
+  }
+  moveTo(gt + 1);
+
+  const char* q = p;
+  while (q < bodyEnd && !isBlank(*q)) ++q;
+  if (!convertName(std::string_view(p, static_cast<std::size_t>(q - p)), node.m_name)) {
+    fail(XmlError::BadName);
+    return Token::Error;
+  }
+  q = skipBlanks(q, bodyEnd);
+  if (closing) {
+    if (q != bodyEnd) {
+      fail(XmlError::JunkInClosingTag);
+      return Token::Error;
+    }
+    return Token::Closing;
+  }
+  if (!readAttributes(q, bodyEnd, m_attributes)) return Token::Error;
+  node.m_attributes = m_attributes;
+  return empty ? Token::Complete : readContent(node);
+}
+
+XmlReader::Token XmlReader::readContent(XmlNode& node) {
+  const char* lt = find(m_cur, '<');
+  if (!lt) return Token::Error;
+  const char* gt = findGt(lt + 1);
+  if (!gt) return Token::Error;
+  if (lt[1] != '/') {
+    // Children follow; text before the first child is not kept.
+    moveTo(lt);
+    fail(XmlError::TextBeforeChild);
+    return Token::Open;
+  }
+  const char* p = lt + 2;
+  const char* q = p;
+  while (q < gt && !isBlank(*q)) ++q;
+  if (q == p || !convertName(std::string_view(p, static_cast<std::size_t>(q - p)), m_name)) {
+    fail(XmlError::BadName);
+    return Token::Error;
+  }
+  if (m_name != node.m_name) {
+    fail(XmlError::CloseMismatch);
+    return Token::Error;
+  }
+  if (skipBlanks(q, gt) != gt) {
+    fail(XmlError::JunkInClosingTag);
+    return Token::Error;
+  }
+  storeBody(std::string_view(m_cur, static_cast<std::size_t>(lt - m_cur)), node.m_text);
+  if (node.m_name == "script") node.m_kind = XmlNodeKind::Script;
+  else decodeEntities(node.m_text);
+  moveTo(gt + 1);
+  return Token::Complete;
+}
+
+bool XmlReader::readChildren(XmlNode& root) {
+  // An explicit stack of open elements: nesting depth is bounded by memory, not by the stack.
+  std::vector<XmlNode*> open{&root};
+  while (!open.empty()) {
+    XmlNode& parent = *open.back();
+    m_node.clear();
+    switch (readToken(m_node)) {
+      case Token::Open:
+        open.push_back(&parent.m_children.emplace_back(std::move(m_node)));
+        break;
+      case Token::Closing:
+        if (m_node.m_name != parent.m_name) {
+          fail(XmlError::CloseMismatch);
+          return false;
+        }
+        open.pop_back();
+        break;
+      case Token::CommentOrCData:
+      case Token::Complete:
+        parent.m_children.emplace_back(std::move(m_node));
+        break;
+      case Token::Skipped:
+        break;
+      default:
+        if (m_doc.error == XmlError::None) fail(XmlError::Structure);
+        return false;
+    }
+  }
+  return true;
+}
+
+bool XmlReader::run() {
+  m_doc.reset();
+  m_doc.utf8 = m_assumeUtf8;
+  if (m_end - m_cur >= 3 && std::memcmp(m_cur, "\xEF\xBB\xBF", 3) == 0) {
+    m_cur += 3;
+    m_doc.utf8 = true;
+  }
+  for (;;) {
+    m_node.clear();
+    switch (readToken(m_node)) {
+      case Token::Declaration:
+        if (!readAttributes(skipBlanks(m_declarationBody.data(), m_declarationBody.data() +
+                                                                     m_declarationBody.size()),
+                            m_declarationBody.data() + m_declarationBody.size(), m_attributes)) {
+          fail(XmlError::BadAttributeValue);
+          return false;
+        }
+        if (m_assumeUtf8) m_doc.utf8 = AttributeEquals(m_attributes, "encoding", "utf-8");
+        break;
+      case Token::Doctype:
+        if (!m_doc.doctype.empty()) {
+          fail(XmlError::SecondDoctype);
+          return false;
+        }
+        m_doc.doctype = m_node.m_text;
+        break;
+      case Token::CommentOrCData:
+      case Token::Skipped:
+        break;
+      case Token::End:
+        fail(XmlError::NoRoot);
+        return false;
+      case Token::Open:
+        m_doc.root = std::move(m_node);
+        return readChildren(m_doc.root);
+      case Token::Complete:
+        // An empty root, or one holding only text, is a whole document.
+        m_doc.root = std::move(m_node);
+        return true;
+      default:
+        fail(XmlError::Structure);
+        return false;
+    }
+  }
+}
+
+bool Parse(XmlDocument& document, const char* data, std::size_t size, bool assumeUtf8) {
+  if (!data) size = 0;
+  static const char kEmpty = 0;
+  return XmlReader(document, data ? data : &kEmpty, size, assumeUtf8).run();
+}
+
+}  // namespace xml
