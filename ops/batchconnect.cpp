@@ -45,9 +45,11 @@ bool CBatchConnect::ParseCommandLine(const std::vector<std::string>& args, std::
 void CBatchConnect::OnBatchTask(int) {}
 
 BatchOutcome CBatchConnect::RunBatch() {
-    session::CMyBaseConnect& s = *this;
-    const BatchSettings& settings = m_batch;
-    const std::vector<BatchTask>& tasks = m_tasks;
+    return runBatch(*this, m_batch, m_tasks, [this](int index) { OnBatchTask(index); });
+}
+
+BatchOutcome runBatch(session::CMyBaseConnect& s, const BatchSettings& settings,
+                      const std::vector<BatchTask>& tasks, const std::function<void(int)>& beforeTask) {
     BatchOutcome outcome;
     s.m_address = settings.address;
     s.m_transport = session::kTransportNetwork;
@@ -77,7 +79,7 @@ BatchOutcome CBatchConnect::RunBatch() {
     }
 
     for (std::size_t i = 0; i < tasks.size(); ++i) {
-        OnBatchTask(static_cast<int>(i));
+        if (beforeTask) beforeTask(static_cast<int>(i));
         if (!runTask(s, tasks[i])) {
             outcome.result = BatchOutcome::TaskFailed;
             outcome.failedTask = static_cast<int>(i);

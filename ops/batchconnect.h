@@ -5,6 +5,7 @@
 // over TCP. The window and quillon-cli derive their sessions from it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,10 @@ public:
     BatchSettings m_batch;
     std::vector<BatchTask> m_tasks;
 };
+
+// *Run batch* on any session; beforeTask (may be empty) is called with each
+// task's index before it runs.
+BatchOutcome runBatch(session::CMyBaseConnect& s, const BatchSettings& settings,
+                      const std::vector<BatchTask>& tasks, const std::function<void(int)>& beforeTask = {});
 
 }  // namespace ops

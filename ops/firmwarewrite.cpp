@@ -3,15 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "link/fwsend_win.h"
 #include "ops/filetable.h"
 #include "ops/imagekind.h"
 #include "ops/intelheximage.h"
-#include "ops/sendfile.h"
+#include "ops/filesender.h"
 #include "session/mybaseconnect.h"
 
 namespace ops {
@@ -61,7 +59,7 @@ bool ensurePath(session::CMyBaseConnect& s, int kindId, session::FileFilter filt
 }
 
 bool writeImage(session::CMyBaseConnect& s, std::uint16_t writeCode, const std::string& path) {
-    std::optional<std::string> match;
+    std::optional<std::string_view> match;
     if (s.m_hardwareCheckOff) {
         match = kOverrideMatchText;
     } else if ((writeCode == code::kWriteWriter || writeCode == code::kWriteDiagnostic ||
@@ -79,13 +77,7 @@ bool writeExtension(session::CMyBaseConnect& s, std::uint16_t writeCode, const s
         return writeImage(s, writeCode, path);
 
     std::optional<IntelHexImage> image;
-    {
-        std::ifstream in(resolveImagePath(path), std::ios::binary);
-        if (in) {
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (!in.bad()) image = readIntelHex(text);
-        }
-    }
+    if (const auto text = readWholeFile(resolveImagePath(path))) image = readIntelHex(*text);
     if (!image) {
         s.progress().reportError("Ошибка открытия HEX-файла!");
         return false;
