@@ -23,10 +23,17 @@ class XmlWriter {
   bool WriteNode(const XmlDocument& document, const XmlNode& node, unsigned depth);
 
  private:
+  char* room(std::size_t bytes);
   void put(std::string_view piece);
   void putEscaped(std::string_view piece);
+  void putRaw(std::string_view piece);
+  void indent(std::size_t levels);
+  void finish() { m_out.resize(m_length); }
 
+  // Pieces are written past m_length into a string grown ahead of need, and the string is
+  // cut to m_length before each public call returns.
   std::string& m_out;
+  std::size_t m_length = 0;
   bool m_convert = false;
   bool m_wrap = false;
 };
