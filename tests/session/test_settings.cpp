@@ -132,7 +132,7 @@ TEST_F(Settings, SpeedsAndFlagsEdgeCases)
          false, true},
         {"negative speed", "<DefaultCOM>p</DefaultCOM><DefaultSpeed>-5</DefaultSpeed>", 0, 230400, false, true},
         {"DisableHardware 0", "<DisableHardware>0</DisableHardware>", 57600, 230400, false, true},
-        {"DisableHardware that does not parse", "<DisableHardware>0x</DisableHardware>", 57600, 230400, false, true},
+        {"DisableHardware that does not parse", "<DisableHardware>0x5</DisableHardware>", 57600, 230400, false, true},
         {"DisableHardware hexadecimal", "<DisableHardware>0x10</DisableHardware>", 57600, 230400, true, true},
         {"empty rtccalibr keeps the default", "<DisableRead rtccalibr=\"\"/>", 57600, 230400, false, true},
         {"rtccalibr 0", "<DisableRead rtccalibr=\"0\"/>", 57600, 230400, false, false},
@@ -159,7 +159,7 @@ TEST_F(Settings, NetworkParametersEdgeCases)
     EXPECT_EQ(s.m_writerGateway, 0x01000203u);
 
     s.m_writerPort = 1234;
-    ASSERT_TRUE(load("<S><WriterConfig><Port>0x</Port></WriterConfig></S>"));
+    ASSERT_TRUE(load("<S><WriterConfig><Port>0x5</Port></WriterConfig></S>"));
     EXPECT_EQ(s.m_writerPort, 80); // reset to 80 before a Port that does not parse
 }
 

@@ -17,6 +17,16 @@
 
 namespace testsupport {
 
+// Pauses cost nothing and only move a virtual clock; a wait for input lasts
+// up to `patienceMs` of real time whatever its nominal length, ending as soon
+// as input arrives, so a simulator thread on a loaded machine (sanitizers,
+// two cores) still answers within the protocol's short waits.
+class PatientTiming : public lnk::CFastTiming {
+public:
+    int waitFd(int fd, short events, unsigned ms) override;
+    unsigned patienceMs = 20;
+};
+
 struct Message {
     std::string text;
     session::Icon icon;
@@ -72,7 +82,7 @@ public:
     bool controlsEnabled = true;
     CRecordingProgress sink;
     RecordingPrompt prompts;
-    lnk::CFastTiming clock;
+    PatientTiming clock;
 };
 
 } // namespace testsupport
