@@ -3,6 +3,7 @@
 // seal's zone in whole hours when UTC display is off; the PC's own zone plays no part.
 #pragma once
 
+#include "link/datetime.h"
 #include "seal/sealreply.h"
 
 #include <cstdint>
@@ -11,15 +12,7 @@
 namespace seal {
 
 // The date-time fields the time page's date and time pickers exchange.
-struct DateTimeFields {
-    uint16_t year = 0;
-    uint8_t month = 0; // 1..12
-    uint8_t day = 0;
-    uint8_t second = 0;
-    uint8_t minute = 0;
-    uint8_t hour = 0;
-    bool operator==(const DateTimeFields&) const = default;
-};
+using DateTimeFields = lnk::DateTimeFields;
 
 // How times are shown: UTC, or UTC + zone hours.
 struct TimeDisplay {
