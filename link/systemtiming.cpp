@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -16,15 +17,13 @@ void CSystemTiming::pause(unsigned ms)
 int CSystemTiming::waitFd(int fd, short events, unsigned ms)
 {
     pollfd p{fd, events, 0};
-    for (;;) {
-        const int r = ::poll(&p, 1, static_cast<int>(ms));
-        if (r > 0)
-            return p.revents;
-        if (r == 0)
-            return 0;
-        // A signal (Ctrl-C in a front end) ends the wait early; the caller's loop asks for cancel.
-        return errno == EINTR ? 0 : -1;
-    }
+    const int r = ::poll(&p, 1, static_cast<int>(std::max(ms, m_waitFloor)));
+    if (r > 0)
+        return p.revents;
+    if (r == 0)
+        return 0;
+    // A signal (Ctrl-C in a front end) ends the wait early; the caller's loop asks for cancel.
+    return errno == EINTR ? 0 : -1;
 }
 
 void CSystemTiming::idle(unsigned ms)

@@ -34,7 +34,13 @@ protected:
     void TearDown() override
     {
         driver.Close();
-        ::close(m_master);
+        hangUp();
+    }
+    void hangUp()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
     }
 
     void deviceWrite(const std::vector<std::uint8_t>& bytes) { ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
@@ -157,4 +163,21 @@ TEST_F(SerialTest, FramesCrossTheLine)
     std::uint8_t b = 0;
     EXPECT_FALSE(driver.ReadByte(b));
     EXPECT_EQ(driver.Read(&b, 1), 0);
+}
+
+TEST_F(SerialTest, LineFailureReachesTheCaller)
+{
+    ASSERT_TRUE(driver.Open(path, 115200));
+    CFWSend fw;
+    fw.setDriver(&driver);
+    fw.setProgress(&sink);
+    hangUp(); // the adapter is pulled out
+    std::uint16_t word = 0;
+    std::uint32_t dword = 0;
+    try {
+        fw.QueryValue(0, word, dword);
+        ADD_FAILURE() << "no exception";
+    } catch (const CSerialException& e) {
+        EXPECT_EQ(e.error(), EIO);
+    }
 }
