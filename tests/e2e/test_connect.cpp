@@ -13,45 +13,15 @@
 #include <vector>
 
 #include "ops/imagekind.h"
-#include "sim/controller.h"
-#include "sim/server.h"
-#include "tests/support/testsession.h"
+#include "tests/support/simdevice.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::CTestSession;
 
-enum class Via { Tcp, Pty };
-
-void PrintTo(Via via, std::ostream* out)
-{
-    *out << (via == Via::Tcp ? "TCP" : "pseudo-terminal");
-}
-
-struct Device {
-    sim::DeviceConfig config;
-    sim::ControllerProfile profile;
-    sim::FaultOptions faults;
-};
-
-Device normalDevice()
-{
-    Device d;
-    d.config.kindLetter = 'g';
-    d.config.coprocessors = 2;
-    d.config.version = 10203;
-    d.config.clock = lnk::DateTimeFields{2024, 3, 15, 30, 45, 10};
-    d.profile.passportLength = 183;
-    d.profile.serial = "ZL-000042";
-    d.profile.serialExtra = "\xC4\xCE\xCF-1"; // "ДОП-1" in Windows-1251
-    d.profile.modelText = "ZELOM:ZELOM334i R2";
-    d.profile.table = sim::ControllerProfile::Table::Compact;
-    d.profile.slots[0] = {true, true, 4096, 0x1234, "1.0", "01.01.2024 10:00:00 ab:"};
-    d.profile.slots[2] = {true, false, 65536, 0xABCD, "2.1.0", "02.02.2024"};
-    d.profile.slots[4] = {true, false, 300000, 0x00FF, "5.4.3", "03.03.2024"};
-    return d;
-}
+using testsupport::SimDeviceSetup;
+using testsupport::Via;
 
 class ConnectE2e : public ::testing::TestWithParam<Via> {
 protected:
@@ -61,44 +31,21 @@ protected:
         ::tzset();
     }
 
-    void start(const Device& d)
+    void start(const SimDeviceSetup& d)
     {
-        sim::ServerOptions options;
-        options.tcp = GetParam() == Via::Tcp;
-        options.pty = GetParam() == Via::Pty;
-        options.faults = d.faults;
-        m_server = std::make_unique<sim::Server>(d.config, options);
-        sim::installControllerHandlers(m_server->device(), d.profile);
-        std::string error;
-        ASSERT_TRUE(m_server->start(error)) << error;
-
-        // The window fills in the link fields just before it opens.
-        s.beforeOpenLink = [this](CTestSession& self) {
-            if (GetParam() == Via::Tcp) {
-                self.m_transport = session::kTransportNetwork;
-                self.m_address = "127.0.0.1:" + std::to_string(m_server->port());
-            } else {
-                self.m_transport = session::kTransportSerial;
-                self.m_serialPort = m_server->ptyPath();
-                self.m_serialSpeed = 115200;
-            }
-        };
+        m_device = std::make_unique<testsupport::SimDevice>(s, d, GetParam());
+        ASSERT_TRUE(m_device->started()) << m_device->error();
     }
 
-    void TearDown() override
-    {
-        s.CloseLink();
-        if (m_server)
-            m_server->stop();
-    }
+    void TearDown() override { s.CloseLink(); }
 
     CTestSession s;
-    std::unique_ptr<sim::Server> m_server;
+    std::unique_ptr<testsupport::SimDevice> m_device;
 };
 
 TEST_P(ConnectE2e, NormalDevice)
 {
-    start(normalDevice());
+    start(testsupport::typicalDevice());
     s.m_pathSets[1].setConfigured(true); // the settings file has Config_34
 
     ASSERT_TRUE(s.ConnectAndIdentify(true)) << ::testing::PrintToString(s.messageTexts());
@@ -141,7 +88,7 @@ TEST_P(ConnectE2e, NormalDevice)
 
 TEST_P(ConnectE2e, AnswersOnlyTheThirdIdentification)
 {
-    Device d = normalDevice();
+    SimDeviceSetup d = testsupport::typicalDevice();
     d.faults.noAnswer = 2;
     d.profile.table = sim::ControllerProfile::Table::Extended;
     d.profile.slotCount = 11;
@@ -166,7 +113,7 @@ TEST_P(ConnectE2e, LoaderTakesTheProgrammerThenIdentifiesAgain)
     const std::string image(3000, '\x5A');
     std::ofstream(programmer, std::ios::binary) << image;
 
-    Device d = normalDevice();
+    SimDeviceSetup d = testsupport::typicalDevice();
     d.config.kindLetter = 'f';
     d.config.version = 10000;
     d.profile.programmerVersion = 20304;
@@ -178,10 +125,10 @@ TEST_P(ConnectE2e, LoaderTakesTheProgrammerThenIdentifiesAgain)
     s.m_pathSets[0].assign(ops::kWriter, programmer.string());
 
     ASSERT_TRUE(s.ConnectAndIdentify(true)) << ::testing::PrintToString(s.messageTexts());
-    m_server->stop();
+    m_device->stop();
     fs::remove(programmer);
 
-    const auto* sent = m_server->device().upload(1004);
+    const auto* sent = m_device->server().device().upload(1004);
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->data, image);
     EXPECT_EQ(sent->extra, 0); // no match check for the programmer loaded into memory
@@ -195,7 +142,7 @@ TEST_P(ConnectE2e, LoaderTakesTheProgrammerThenIdentifiesAgain)
 
 TEST_P(ConnectE2e, DeviceThatNeverAnswers)
 {
-    Device d = normalDevice();
+    SimDeviceSetup d = testsupport::typicalDevice();
     d.faults.noAnswer = 1000000;
     start(d);
 
@@ -210,6 +157,17 @@ TEST_P(ConnectE2e, DeviceThatNeverAnswers)
     EXPECT_EQ(s.count("OnDisconnected"), 1u);
     EXPECT_EQ(std::count(s.sink.captions.begin(), s.sink.captions.end(), "Чтение идентификатора"), 5);
 }
+
+} // namespace
+
+namespace testsupport {
+void PrintTo(Via via, std::ostream* out)
+{
+    *out << (via == Via::Tcp ? "TCP" : "pseudo-terminal");
+}
+} // namespace testsupport
+
+namespace {
 
 INSTANTIATE_TEST_SUITE_P(Transports, ConnectE2e, ::testing::Values(Via::Tcp, Via::Pty),
                          [](const auto& info) { return info.param == Via::Tcp ? "Tcp" : "Pty"; });
