@@ -6,6 +6,7 @@
 
 #include "front/clisession.h"
 #include "front/command.h"
+#include "front/devicereport.h"
 #include "front/deviceoptions.h"
 #include "zelom_version.h"
 
@@ -89,6 +90,12 @@ int runBatchCommandLine(Frontend& front, const std::vector<std::string>& args) {
 
     const ops::BatchOutcome outcome = s.RunBatch();
     front.view().finishLine();
+    // The window keeps showing the last file table it read; so does the terminal.
+    if (!s.m_fileList.empty()) {
+        std::fputs("Файлы во FLASH:\n", front.out());
+        std::fputs(fileTableText(s.m_fileList).c_str(), front.out());
+        std::fflush(front.out());
+    }
     switch (outcome.result) {
         case ops::BatchOutcome::Completed:
             front.view().message("Выполнено", TerminalView::Kind::Information);

@@ -5,8 +5,8 @@
 namespace cli {
 
 const char kDeviceOptionsHelp[] =
-    "DEVICE is an IPv4 address with an optional port (192.168.0.10, 192.168.0.10:8080; port 80\n"
-    "when none is given) or a serial port path (/dev/ttyUSB0) with -s/--speed BAUD (default 115200).\n";
+    "<device> is an IPv4 address with an optional port (192.168.0.10, 192.168.0.10:8080; port 80\n"
+    "when none is given) or a serial port path (/dev/ttyUSB0) with -s/--speed <baud> (default 115200).\n";
 
 namespace {
 
