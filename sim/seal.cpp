@@ -128,9 +128,9 @@ SealOptions demoSeal(std::uint32_t now)
     const std::uint32_t day = 86400;
     const std::uint32_t t0 = now - 30 * day;
     s.table = {
-        {1, 1, 0, t0, 10 * day, t0 + 10 * day + 3},                         // runs a little slow
+        {1, 1, 0, t0, 10 * day, t0 + 10 * day + 864},                       // 1.0010 s a tick
         {2, 2, 0, t0 + 10 * day + 100, 0, t0 + 10 * day + 100},             // never synchronised
-        {3, 3, 5000, t0 + 20 * day, 5000 + 10 * day, t0 + 30 * day - 2},    // runs a little fast
+        {3, 3, 5000, t0 + 20 * day, 5000 + 10 * day, t0 + 30 * day - 432},  // 0.9995 s a tick
     };
     s.key = 3;
     s.counter = 5000 + 10 * day;
