@@ -48,8 +48,11 @@ bool CBaseDlgESeal::readVersion(std::string& text)
     m_session->progress().setCaption("Запрос версии пломбы");
     uint16_t word = 0;
     uint32_t value = 0;
-    if (!m_session->send().QueryValue(kVersionArgument, word, value))
+    if (!m_session->send().QueryValue(kVersionArgument, word, value)) {
+        // The value query reports nothing itself; without this the page would fail in silence.
+        m_session->progress().reportError("Нет ответа!");
         return false;
+    }
     text = versionText(value);
     return true;
 }

@@ -38,12 +38,14 @@ sim::SealOptions fixedSeal()
 
 class SealE2e : public ::testing::Test {
 protected:
-    void start(const sim::SealOptions& seal, sim::DeviceConfig config = {})
+    // Without a seal the device answers none of the seal's requests, the version query included.
+    void start(const sim::SealOptions& seal, bool withSeal = true)
     {
         sim::ServerOptions options;
         options.pty = false;
-        m_server = std::make_unique<sim::Server>(config, options);
-        m_state = sim::installSealHandlers(m_server->device(), seal);
+        m_server = std::make_unique<sim::Server>(sim::DeviceConfig{}, options);
+        if (withSeal)
+            m_state = sim::installSealHandlers(m_server->device(), seal);
         std::string error;
         ASSERT_TRUE(m_server->start(error)) << error;
         s.beforeOpenLink = [this](CTestSession& self) {
@@ -188,6 +190,14 @@ TEST_F(SealE2e, SealThatDoesNotAnswer)
     EXPECT_EQ(s.messageTexts().size(), 2u);
     EXPECT_EQ(requests().back(), 2309u);
     EXPECT_EQ(requests().size(), 3u); // one sensor only
+}
+
+TEST_F(SealE2e, DeviceWithoutTheVersionQueryIsNotSilent)
+{
+    start({}, false);
+    EXPECT_FALSE(timePage.show());
+    EXPECT_EQ(requests(), std::vector<unsigned>{2010});
+    EXPECT_EQ(s.sink.errors, std::vector<std::string>{"Нет ответа!"});
 }
 
 TEST_F(SealE2e, LoadStopsAtTheFirstFailingRead)
