@@ -47,10 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     lnk::CFastTiming timing;
     QuietProgress progress(cancelAt);
-    progress.setTiming(&timing);
     lnk::CMemoryDriver driver(smallBlocks ? 16 : 512);
-    driver.setTiming(&timing);
-    driver.setProgress(&progress);
+    lnk::CFWSend_win fw;
+    fw.setLink(&driver, &progress, &timing);
     for (std::size_t at = 0; at < size;) {
         const std::size_t n = cut ? std::min(cut, size - at) : size - at;
         driver.feed(data + at, n);
@@ -59,10 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += n;
     }
 
-    lnk::CFWSend_win fw;
-    fw.setDriver(&driver);
-    fw.setProgress(&progress);
-    fw.setTiming(&timing);
     switch (path) {
     case 0: {
         std::int64_t got = 0;

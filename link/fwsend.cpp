@@ -19,6 +19,19 @@ constexpr int kDownloadCycles = 3;
 
 } // namespace
 
+void CFWSend::setLink(CFWSend_Driver* driver, CProgressSink* progress, CTiming* timing)
+{
+    setDriver(driver);
+    setProgress(progress);
+    setTiming(timing);
+    if (driver) {
+        driver->setTiming(timing);
+        driver->setProgress(progress);
+    }
+    if (progress)
+        progress->setTiming(timing);
+}
+
 bool CFWSend::running()
 {
     return !m_progress || m_progress->isRunning();

@@ -25,6 +25,10 @@ public:
     CFWSend(const CFWSend&) = delete;
     CFWSend& operator=(const CFWSend&) = delete;
 
+    // Wires one link: this layer, the driver and the sink all get `timing` (null: the real
+    // clock), and the driver gets `progress` for its cancel checks. None is owned.
+    void setLink(CFWSend_Driver* driver, CProgressSink* progress, CTiming* timing);
+
     // Not owned. The driver's own timing and progress are set by whoever opens the link.
     void setDriver(CFWSend_Driver* driver) { m_driver = driver; }
     CFWSend_Driver* driver() const { return m_driver; }

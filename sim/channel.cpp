@@ -158,10 +158,12 @@ bool Channel::write(const void* bytes, std::size_t n)
     const auto* p = static_cast<const std::uint8_t*>(bytes);
     if (m_byteTime.count() == 0)
         return writeNow(p, n);
-    // Each piece is handed over when its last byte would have left a real line.
+    // Each piece is handed over when its last byte would have left a real line. The times run
+    // from one start, so a sleep that overshoots does not slow the pieces after it.
+    m_lineFreeAt = std::max(Clock::now(), m_lineFreeAt);
     while (n > 0) {
         const std::size_t piece = std::min(n, m_chunk);
-        m_lineFreeAt = std::max(Clock::now(), m_lineFreeAt) + m_byteTime * piece;
+        m_lineFreeAt += m_byteTime * piece;
         if (!sleepUntil(m_lineFreeAt) || !writeNow(p, piece))
             return false;
         p += piece;

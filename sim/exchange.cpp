@@ -48,9 +48,11 @@ std::optional<lnk::Frame> Exchange::readFrame(Clock::time_point deadline)
         return std::nullopt;
     std::size_t garbage = 0;
     std::optional<lnk::Frame> frame;
+    lnk::FrameBytes bytes{};
     while (!frame && m_channel.waitFor(lnk::kFrameSize, deadline)) {
         const std::uint8_t* p = m_channel.data();
         if (auto f = lnk::decodeFrame(p)) {
+            std::copy(p, p + lnk::kFrameSize, bytes.begin());
             m_channel.consume(lnk::kFrameSize);
             frame = f;
         } else {
@@ -67,7 +69,7 @@ std::optional<lnk::Frame> Exchange::readFrame(Clock::time_point deadline)
         m_record.add("garbage length=" + std::to_string(garbage));
     if (!frame)
         return std::nullopt;
-    m_record.addFrame(*frame);
+    m_record.addFrame(*frame, bytes.data());
     if (m_faults.dropOnReceive()) {
         drop();
         return std::nullopt;

@@ -37,14 +37,17 @@ void Record::add(const std::string& line)
     }
 }
 
-void Record::addFrame(const lnk::Frame& f)
+void Record::addFrame(const lnk::Frame& f, const std::uint8_t* bytes)
 {
-    char line[96];
+    char line[128];
+    int n = 0;
     if (f.kind >= 0x21 && f.kind < 0x7F)
-        std::snprintf(line, sizeof line, "frame kind=%c code=%u value=%u extra=%u", f.kind, f.code, f.value, f.extra);
+        n = std::snprintf(line, sizeof line, "frame kind=%c", f.kind);
     else
-        std::snprintf(line, sizeof line, "frame kind=0x%02X code=%u value=%u extra=%u", f.kind, f.code, f.value,
-                      f.extra);
+        n = std::snprintf(line, sizeof line, "frame kind=0x%02X", f.kind);
+    n += std::snprintf(line + n, sizeof line - n, " code=%u value=%u extra=%u bytes=", f.code, f.value, f.extra);
+    for (std::size_t i = 0; i < lnk::kFrameSize; ++i)
+        n += std::snprintf(line + n, sizeof line - n, "%02X", bytes[i]);
     add(line);
 }
 

@@ -3,7 +3,7 @@
 // in-process tests and, when a path is given, appended to a file as it happens.
 // Line forms (docs/simulator.md):
 //   open tcp | open pty | close tcp
-//   frame kind=C code=2010 value=0 extra=0
+//   frame kind=C code=2010 value=0 extra=0 bytes=AA5543DA0700000000000061
 //   handshake byte=e               (a byte received while the device sent a download)
 //   garbage length=3               (bytes dropped while looking for a frame)
 //   upload code=1015 extra=0 length=4096 fnv1a=...   (or upload-refused / upload-broken)
@@ -33,7 +33,8 @@ public:
     bool openFile(const std::string& path);
 
     void add(const std::string& line);
-    void addFrame(const lnk::Frame& frame);
+    // The frame's fields and its 12 bytes as they came.
+    void addFrame(const lnk::Frame& frame, const std::uint8_t* bytes);
     void addHandshake(std::uint8_t byte);
 
     // Safe to call from another thread while the simulator runs.

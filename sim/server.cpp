@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -195,14 +196,20 @@ void Server::run()
         if (ptyAt >= 0)
             fds[n++] = {m_pty->fd(), POLLIN, 0};
 
-        timespec ts{};
-        timespec* timeout = nullptr;
-        if (m_plug >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(plugUntil - Clock::now()).count();
-            ts = {static_cast<time_t>(std::max<long long>(left, 0) / 1000000000),
-                  static_cast<long>(std::max<long long>(left, 0) % 1000000000)};
-            timeout = &ts;
+        // Without a wake-up to wait for, no time-out at all.
+        auto wait = std::chrono::nanoseconds::max();
+        if (m_pty) {
+            // A programmer's open sets exclusive use on the terminal, and with our own slave
+            // descriptor open no last close clears it: clear it ourselves so the programmer
+            // can open the path again (its advisory lock still keeps a second instance out).
+            ::ioctl(m_ptySlave, TIOCNXCL);
+            wait = std::chrono::milliseconds(200);
         }
+        if (m_plug >= 0)
+            wait = std::min(wait, std::max(std::chrono::nanoseconds::zero(),
+                                           std::chrono::duration_cast<std::chrono::nanoseconds>(plugUntil - Clock::now())));
+        timespec ts{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
+        timespec* timeout = wait == std::chrono::nanoseconds::max() ? nullptr : &ts;
         if (::ppoll(fds, n, timeout, nullptr) < 0) {
             if (errno == EINTR)
                 continue;

@@ -39,15 +39,7 @@ inline Bytes pattern(std::size_t n, unsigned seed = 1)
 
 class LinkTest : public ::testing::Test {
 protected:
-    LinkTest()
-    {
-        driver.setTiming(&timing);
-        driver.setProgress(&sink);
-        sink.setTiming(&timing);
-        fw.setDriver(&driver);
-        fw.setProgress(&sink);
-        fw.setTiming(&timing);
-    }
+    LinkTest() { fw.setLink(&driver, &sink, &timing); }
 
     // A fresh device between the cases of a table.
     void resetDevice()

@@ -143,8 +143,7 @@ TEST_F(SerialTest, FramesCrossTheLine)
 {
     ASSERT_TRUE(driver.Open(path, 115200));
     CFWSend_win fw;
-    fw.setDriver(&driver);
-    fw.setProgress(&sink);
+    fw.setLink(&driver, &sink, nullptr);
     deviceWrite({0xAA, 0x55, 'I', 0x34, 0x12, 4, 3, 2, 1, 0, 0, 0});
     std::uint16_t word = 0;
     std::uint32_t dword = 0;
@@ -169,8 +168,7 @@ TEST_F(SerialTest, LineFailureReachesTheCaller)
 {
     ASSERT_TRUE(driver.Open(path, 115200));
     CFWSend fw;
-    fw.setDriver(&driver);
-    fw.setProgress(&sink);
+    fw.setLink(&driver, &sink, nullptr);
     hangUp(); // the adapter is pulled out
     std::uint16_t word = 0;
     std::uint32_t dword = 0;

@@ -65,15 +65,7 @@ struct Listener {
 
 class TcpTest : public ::testing::Test {
 protected:
-    TcpTest()
-    {
-        driver.setTiming(&timing);
-        driver.setProgress(&sink);
-        sink.setTiming(&timing);
-        fw.setDriver(&driver);
-        fw.setProgress(&sink);
-        fw.setTiming(&timing);
-    }
+    TcpTest() { fw.setLink(&driver, &sink, &timing); }
 
     CFastTiming timing{1700000000, 1000}; // waits on sockets are real but end when input comes
     testsupport::CRecordingProgress sink;
