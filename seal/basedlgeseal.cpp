@@ -42,6 +42,18 @@ std::optional<std::vector<uint8_t>> CBaseDlgESeal::request(const char* title, ui
     return std::nullopt;
 }
 
+template <typename T>
+bool CBaseDlgESeal::requestInto(T& out, const char* title, uint16_t code, uint32_t argument,
+                                uint16_t replyCode, T (*decode)(const uint8_t*, size_t))
+{
+    out = {};
+    auto reply = request(title, code, argument, replyCode);
+    if (!reply)
+        return false;
+    out = decode(reply->data(), reply->size());
+    return true;
+}
+
 bool CBaseDlgESeal::readVersion(std::string& text)
 {
     text.clear();
@@ -59,42 +71,22 @@ bool CBaseDlgESeal::readVersion(std::string& text)
 
 bool CBaseDlgESeal::readErrors(SealErrors& errors)
 {
-    errors = {};
-    auto reply = request("Запрос ошибок пломбы", kReadErrors, 0, kErrorsReply);
-    if (!reply)
-        return false;
-    errors = decodeErrors(reply->data(), reply->size());
-    return true;
+    return requestInto(errors, "Запрос ошибок пломбы", kReadErrors, 0, kErrorsReply, decodeErrors);
 }
 
 bool CBaseDlgESeal::readPins(PinTexts& pins)
 {
-    pins = {};
-    auto reply = request("Запрос состояния пинов", kReadPins, kPinsArgument, kPinsReply);
-    if (!reply)
-        return false;
-    pins = decodePins(reply->data(), reply->size());
-    return true;
+    return requestInto(pins, "Запрос состояния пинов", kReadPins, kPinsArgument, kPinsReply, decodePins);
 }
 
 bool CBaseDlgESeal::readTimeTable()
 {
-    m_timeTable.clear();
-    auto reply = request("Запрос таблицы времени", kReadTimeTable, 0, kTimeTableReply);
-    if (!reply)
-        return false;
-    m_timeTable = decodeTimeTable(reply->data(), reply->size());
-    return true;
+    return requestInto(m_timeTable, "Запрос таблицы времени", kReadTimeTable, 0, kTimeTableReply, decodeTimeTable);
 }
 
 bool CBaseDlgESeal::readClock(ClockReply& clock)
 {
-    clock = {};
-    auto reply = request("Чтение времени", kReadClock, 0, kClockReply);
-    if (!reply)
-        return false;
-    clock = decodeClock(reply->data(), reply->size());
-    return true;
+    return requestInto(clock, "Чтение времени", kReadClock, 0, kClockReply, decodeClock);
 }
 
 bool CBaseDlgESeal::readEvents(int sensor, SensorLog& log)

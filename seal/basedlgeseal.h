@@ -68,6 +68,10 @@ private:
     // data is an empty reply.
     std::optional<std::vector<uint8_t>> request(const char* title, uint16_t code, uint32_t argument,
                                                 uint16_t replyCode);
+    // Clears out, then fills it from the decoded reply.
+    template <typename T>
+    bool requestInto(T& out, const char* title, uint16_t code, uint32_t argument, uint16_t replyCode,
+                     T (*decode)(const uint8_t*, size_t));
     bool commandWithCompletion(uint16_t code);
 
     session::CMyBaseConnect* m_session = nullptr;
