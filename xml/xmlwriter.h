@@ -3,6 +3,7 @@
 // tree with two-space indentation and CR LF line ends, appended to a caller-owned string.
 
 #include <string>
+#include <vector>
 
 #include "xml/xmldocument.h"
 
@@ -10,7 +11,7 @@ namespace xml {
 
 class XmlWriter {
  public:
-  explicit XmlWriter(std::string& output) : m_out(output) {}
+  explicit XmlWriter(std::string& output);
 
   // Convert every piece from Windows-1251 to UTF-8 as it is written.
   void setConvert(bool convert) { m_convert = convert; }
@@ -23,16 +24,17 @@ class XmlWriter {
   bool WriteNode(const XmlDocument& document, const XmlNode& node, unsigned depth);
 
  private:
+  // Room for that many bytes at the end of the buffer; done() takes the end of what was written.
   char* room(std::size_t bytes);
+  void done(char* end);
+  // A piece, converted when converting, not escaped.
   void put(std::string_view piece);
-  void putEscaped(std::string_view piece);
-  void putRaw(std::string_view piece);
-  void indent(std::size_t levels);
-  void finish() { m_out.resize(m_length); }
+  void flush();
 
-  // Pieces are written past m_length into a string grown ahead of need, and the string is
-  // cut to m_length before each public call returns.
+  // Pieces are gathered in a buffer of a few kilobytes that is appended to the output when
+  // full and before each public call returns.
   std::string& m_out;
+  std::vector<char> m_buffer;
   std::size_t m_length = 0;
   bool m_convert = false;
   bool m_wrap = false;
