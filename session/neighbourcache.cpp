@@ -77,8 +77,12 @@ Entry findEntry(NetlinkSocket& nl, in_addr address)
         std::vector<char> reply = nl.receive();
         if (reply.empty())
             return entry;
-        int length = static_cast<int>(reply.size());
-        for (auto* h = reinterpret_cast<nlmsghdr*>(reply.data()); NLMSG_OK(h, length); h = NLMSG_NEXT(h, length)) {
+        // NLMSG_OK compares signed with unsigned; walk the datagram by hand.
+        for (std::size_t at = 0, next = 0; at + sizeof(nlmsghdr) <= reply.size(); at = next) {
+            const auto* h = reinterpret_cast<const nlmsghdr*>(reply.data() + at);
+            if (h->nlmsg_len < sizeof(nlmsghdr) || h->nlmsg_len > reply.size() - at)
+                return entry;
+            next = at + NLMSG_ALIGN(h->nlmsg_len);
             if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR)
                 return entry;
             if (h->nlmsg_type != RTM_NEWNEIGH || entry.found)
@@ -87,7 +91,8 @@ Entry findEntry(NetlinkSocket& nl, in_addr address)
             if (nd->ndm_family != AF_INET || (nd->ndm_state & (NUD_PERMANENT | NUD_NOARP)))
                 continue;
             int attrLength = static_cast<int>(RTM_PAYLOAD(h));
-            for (auto* a = reinterpret_cast<rtattr*>(RTM_RTA(nd)); RTA_OK(a, attrLength); a = RTA_NEXT(a, attrLength)) {
+            for (auto* a = reinterpret_cast<const rtattr*>(RTM_RTA(nd)); RTA_OK(a, attrLength);
+                 a = RTA_NEXT(a, attrLength)) {
                 if (a->rta_type == NDA_DST && RTA_PAYLOAD(a) == sizeof(in_addr) &&
                     std::memcmp(RTA_DATA(a), &address, sizeof address) == 0) {
                     entry.found = true;

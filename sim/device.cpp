@@ -4,31 +4,10 @@
 
 namespace sim {
 
-namespace {
-
-// Calendar fields as seconds, with no time zone: the device clock has none.
-std::time_t secondsOf(const lnk::DateTimeFields& f)
-{
-    std::tm tm{};
-    tm.tm_year = f.year - 1900;
-    tm.tm_mon = f.month - 1;
-    tm.tm_mday = f.day;
-    tm.tm_hour = f.hour;
-    tm.tm_min = f.minute;
-    tm.tm_sec = f.second;
-    return timegm(&tm);
-}
-
-} // namespace
-
 Device::Device(DeviceConfig config) : m_config(std::move(config))
 {
-    if (m_config.clock) {
+    if (m_config.clock)
         setClock(*m_config.clock);
-    } else {
-        const std::time_t now = std::time(nullptr);
-        setClock(lnk::fieldsOfLocalTime(now));
-    }
     installBaseHandlers(*this);
 }
 
@@ -74,22 +53,12 @@ void Device::handle(Exchange& exchange, const lnk::Frame& frame)
 
 lnk::DateTimeFields Device::clock() const
 {
-    const std::time_t t = std::time(nullptr) + m_clockOffset;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    lnk::DateTimeFields f;
-    f.year = static_cast<std::uint16_t>(tm.tm_year + 1900);
-    f.month = static_cast<std::uint8_t>(tm.tm_mon + 1);
-    f.day = static_cast<std::uint8_t>(tm.tm_mday);
-    f.hour = static_cast<std::uint8_t>(tm.tm_hour);
-    f.minute = static_cast<std::uint8_t>(tm.tm_min);
-    f.second = static_cast<std::uint8_t>(tm.tm_sec);
-    return f;
+    return lnk::fieldsOfLocalTime(std::time(nullptr) + m_clockOffset);
 }
 
 void Device::setClock(const lnk::DateTimeFields& fields)
 {
-    m_clockOffset = secondsOf(fields) - std::time(nullptr);
+    m_clockOffset = lnk::localTimeOf(fields) - std::time(nullptr);
 }
 
 void Device::storeUpload(std::uint16_t code, Upload upload)

@@ -57,7 +57,7 @@ private:
     std::map<std::uint16_t, Handler> m_uploads;
     Handler m_otherCommand;
     Handler m_otherUpload;
-    std::time_t m_clockOffset = 0;  // device calendar (as UTC seconds) minus host time
+    std::time_t m_clockOffset = 0;  // device clock minus host clock, both read as local time
     std::map<std::uint16_t, Upload> m_received;
 };
 

@@ -107,18 +107,18 @@ bool readWholeFile(const std::string& path, std::string& out)
 }
 
 // file:PATH, hex:BYTES or text:TEXT.
-bool parseData(const std::string& spec, const std::string& baseDir, std::string& out, std::string& why)
+bool parseData(const std::string& source, const std::string& baseDir, std::string& out, std::string& why)
 {
-    if (spec.rfind("text:", 0) == 0) {
-        if (!unescape(spec.substr(5), out)) {
+    if (source.rfind("text:", 0) == 0) {
+        if (!unescape(source.substr(5), out)) {
             why = "bad escape in text";
             return false;
         }
         return true;
     }
-    if (spec.rfind("hex:", 0) == 0) {
+    if (source.rfind("hex:", 0) == 0) {
         int hi = -1;
-        for (char c : spec.substr(4)) {
+        for (char c : source.substr(4)) {
             if (c == ' ' || c == '\t')
                 continue;
             const int d = hexDigit(c);
@@ -139,8 +139,8 @@ bool parseData(const std::string& spec, const std::string& baseDir, std::string&
         }
         return true;
     }
-    if (spec.rfind("file:", 0) == 0) {
-        std::string path = trim(spec.substr(5));
+    if (source.rfind("file:", 0) == 0) {
+        std::string path = trim(source.substr(5));
         if (!path.empty() && path[0] != '/' && !baseDir.empty())
             path = baseDir + "/" + path;
         if (!readWholeFile(path, out)) {
@@ -186,7 +186,7 @@ bool parseReply(const std::string& v, const std::string& baseDir, CannedReply& o
     case 'F': {
         if (w.size() < 3 || !number(w[1], out.code))
             return false;
-        // The data spec is the rest of the line after the code, spaces and all.
+        // The data part is the rest of the line after the code, spaces and all.
         const auto at = v.find(w[1], 1) + w[1].size();
         return parseData(trim(v.substr(at)), baseDir, out.data, why);
     }

@@ -114,6 +114,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zelom-sim: unexpected argument \"%s\"\n", argv[optind]);
         return 2;
     }
+    if (!options.tcp && !options.pty) {
+        std::fputs("zelom-sim: --no-tcp and --no-pty leave nothing to serve\n", stderr);
+        return 2;
+    }
 
     sim::DeviceConfig config;
     if (!devicePath.empty()) {

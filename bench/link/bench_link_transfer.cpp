@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -78,8 +77,6 @@ public:
         o.tcp = transport == Transport::Tcp;
         o.pty = transport == Transport::Pty;
         o.baud = baud;
-        if (const char* r = std::getenv("BENCH_RECORD"))
-            o.recordPath = r;
         m_server = std::make_unique<sim::Server>(std::move(config), o);
         std::string error;
         if (!m_server->start(error)) {

@@ -117,6 +117,7 @@ TEST_P(ConnectE2e, LoaderTakesTheProgrammerThenIdentifiesAgain)
     d.config.kindLetter = 'f';
     d.config.version = 10000;
     d.profile.programmerVersion = 20304;
+    d.profile.restartMs = 300; // silent while it starts the programmer
     d.profile.passportLength = 122;
     d.profile.address = 1;
     d.profile.type = 2;
@@ -138,6 +139,8 @@ TEST_P(ConnectE2e, LoaderTakesTheProgrammerThenIdentifiesAgain)
     EXPECT_EQ(s.m_matchText, "");
     EXPECT_EQ(s.m_fileList.size(), 12u);
     EXPECT_EQ(s.clock.pauseCount(5000), 1u); // the device's time to start the programmer
+    EXPECT_EQ(s.count("OnDisconnected"), 1u); // reconnected once the programmer runs
+    EXPECT_TRUE(s.prompts.messages.empty());
 }
 
 TEST_P(ConnectE2e, DeviceThatNeverAnswers)

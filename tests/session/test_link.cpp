@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "link/crc16.h"
 #include "link/frame.h"
 #include "link/memorydriver.h"
 #include "session/neighbourcache.h"
@@ -170,6 +171,31 @@ TEST_F(Link, CheckLinkReopensOrGivesUp)
     const std::vector<Message> shown = {{"Ошибка сетевого соединения!", Icon::Error}, {"Ошибка связи", Icon::Error}};
     EXPECT_EQ(s.prompts.messages, shown);
     EXPECT_EQ(s.count("EndOperation(false,false)"), 1u);
+}
+
+// A download reply as the device sends it: F header, then one D block.
+void feedDownload(lnk::CMemoryDriver& driver, std::uint16_t replyCode, const std::vector<std::uint8_t>& data)
+{
+    driver.feedFrame('F', replyCode, static_cast<std::uint32_t>(data.size()));
+    driver.feedFrame('D', 0, static_cast<std::uint32_t>(data.size()), lnk::crc16(data.data(), data.size()));
+    driver.feed(data);
+}
+
+TEST_F(Link, PassportLongerThanItsRecordFails)
+{
+    ASSERT_TRUE(s.OpenLink(true));
+    std::vector<std::uint8_t> passport(185, 0);
+    passport[17] = 'A';
+    feedDownload(driver, 1000, passport);
+    ASSERT_TRUE(s.DetectModel());
+    EXPECT_EQ(s.m_serial, "A");
+    EXPECT_EQ(s.count("OnIdentified"), 1u);
+
+    passport.push_back(0);
+    feedDownload(driver, 1000, passport);
+    EXPECT_FALSE(s.DetectModel());
+    EXPECT_EQ(s.m_serial, "");
+    EXPECT_EQ(s.count("OnIdentified"), 1u);
 }
 
 TEST(VersionBanner, CarriesTheBuildVersion)

@@ -242,6 +242,19 @@ TEST(SimWire, DropClosesTheConnectionAndTheNextOneIsServed)
     EXPECT_EQ(again.read(12), hex("AA 55 49 67 00 00 00 00 00 00 00 D1"));
 }
 
+TEST(SimWire, DropAfterTheDevicesFirstDownloadBlock)
+{
+    sim::ServerOptions o;
+    o.faults.dropAfterSent = 2; // the F header, then block 0
+    Running sim(deviceFile("reply.2001 = F 1010 text:ABCDE\nblock.tcp = 2\n"), o);
+    Peer p = Peer::tcp(sim.server.port());
+    p.send(hex("AA 55 43 D1 07 00 00 00 00 00 00 6A"));
+    EXPECT_EQ(p.read(12).size(), 12u);
+    p.send("b");
+    EXPECT_EQ(p.read(14).size(), 14u);
+    EXPECT_TRUE(p.closedByPeer());
+}
+
 TEST(SimWire, PseudoTerminalServesTheSameProtocol)
 {
     sim::ServerOptions o;
