@@ -27,10 +27,22 @@ bool sendCommand(session::CMyBaseConnect& s, std::uint16_t command) {
 
 void caption(session::CMyBaseConnect& s, const std::string& text) { s.progress().setCaption(text); }
 
+// The recipes that open and close their own operation announce success.
+bool writeInOwnOperation(session::CMyBaseConnect& s, const char* captionText, std::uint16_t writeCode, int kindId,
+                         std::uint16_t deleteCode);
+
 // The write step's epilogue: the device needs a moment before the new table.
 bool rereadFileTable(session::CMyBaseConnect& s) {
     s.timing().pause(500);
     return ReadFileTable(s);
+}
+
+bool writeInOwnOperation(session::CMyBaseConnect& s, const char* captionText, std::uint16_t writeCode, int kindId,
+                         std::uint16_t deleteCode) {
+    s.BeginOperation();
+    const bool ok = writeKindWithRetry(s, captionText, writeCode, s.GetPath(kindId), deleteCode);
+    s.EndOperation(ok, true);
+    return ok;
 }
 
 }  // namespace
@@ -149,29 +161,19 @@ bool writeDiagnostics(session::CMyBaseConnect& s, const std::string& path) {
 }
 
 bool writeCoprocessorProgram(session::CMyBaseConnect& s) {
-    s.BeginOperation();
-    const bool ok = writeKindWithRetry(s, "Прошивка программы сопроцессора", code::kWriteCoproc,
-                                       s.GetPath(kCoproc), code::kDeleteCoproc);
-    s.EndOperation(ok, true);
-    return ok;
+    return writeInOwnOperation(s, "Прошивка программы сопроцессора", code::kWriteCoproc, kCoproc, code::kDeleteCoproc);
 }
 
 bool writeFactoryConfiguration(session::CMyBaseConnect& s) {
     if (!ensurePath(s, kCfgMain, session::FileFilter::Xml)) return false;
-    s.BeginOperation();
-    const bool ok = writeKindWithRetry(s, "Прошивка заводской конфигурации", code::kWriteCfgMain,
-                                       s.GetPath(kCfgMain), code::kDeleteCfgMain);
-    s.EndOperation(ok, true);
-    return ok;
+    return writeInOwnOperation(s, "Прошивка заводской конфигурации", code::kWriteCfgMain, kCfgMain,
+                               code::kDeleteCfgMain);
 }
 
 bool writeDiskImage(session::CMyBaseConnect& s) {
     if (!ensurePath(s, kImageDisk, session::FileFilter::Image)) return false;
-    s.BeginOperation();
-    const bool ok = writeKindWithRetry(s, "Прошивка образа диска", code::kWriteImageDisk, s.GetPath(kImageDisk),
-                                       code::kDeleteImageDisk);
-    s.EndOperation(ok, true);
-    return ok;
+    return writeInOwnOperation(s, "Прошивка образа диска", code::kWriteImageDisk, kImageDisk,
+                               code::kDeleteImageDisk);
 }
 
 bool readConfigurationBack(session::CMyBaseConnect& s) {

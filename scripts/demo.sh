@@ -1,25 +1,48 @@
 #!/usr/bin/env bash
-# The demo: installs what is missing, builds, then takes the sample configuration
-# (tests/data/sample-config.xml, Windows-1251) to UTF-8 and back with zelom-xmlconv, shows the
-# first lines of both, and checks both with xmllint. The files stay in a temporary folder.
+# The demo: starts zelom-sim with the sample device of samples/demo/, shows
+# what it holds with `quillon-cli info`, writes the sample main program and
+# programmer with the batch command line (progress on the terminal, then the
+# resulting file table), and stops the simulator.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-scripts/build.sh
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build -j "$(nproc)" --target quillon-cli zelom-sim >/dev/null
 
-conv=build/apps/xmlconv/zelom-xmlconv
-out=$(mktemp -d "${TMPDIR:-/tmp}/zelom-demo.XXXXXX")
-"$conv" --to utf-8 tests/data/sample-config.xml "$out/config-utf8.xml"
-"$conv" --to windows-1251 "$out/config-utf8.xml" "$out/config-cp1251.xml"
-"$conv" --to utf-8 "$out/config-cp1251.xml" "$out/config-utf8-again.xml"
+cli=build/apps/quillon-cli/quillon-cli
+work=$(mktemp -d)
+sim_pid=""
+cleanup() {
+  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-echo "== $out/config-utf8.xml (UTF-8)"
-head -n 12 "$out/config-utf8.xml" | tr -d '\r'
-echo "== $out/config-cp1251.xml (Windows-1251, shown through iconv)"
-head -n 12 "$out/config-cp1251.xml" | iconv -f CP1251 -t UTF-8 | tr -d '\r'
+# The simulator prints "tcp 127.0.0.1:PORT" once it listens.
+build/apps/zelom-sim/zelom-sim --device samples/demo/device.sim --no-pty --record "$work/record.txt" \
+  >"$work/sim.out" &
+sim_pid=$!
+address=""
+for _ in $(seq 100); do
+  address=$(sed -n 's/^tcp //p' "$work/sim.out")
+  [ -n "$address" ] && break
+  kill -0 "$sim_pid" 2>/dev/null || { echo "zelom-sim did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -n "$address" ] || { echo "zelom-sim did not report its port" >&2; exit 1; }
 
-xmllint --noout "$out/config-utf8.xml" "$out/config-cp1251.xml"
-echo "== xmllint: both files are well formed"
-cmp -s "$out/config-utf8.xml" "$out/config-utf8-again.xml"
-echo "== UTF-8 -> Windows-1251 -> UTF-8 gives the same bytes"
+echo "### zelom-sim serves a ZELOM334i at $address"
+echo
+echo "### quillon-cli info $address"
+"$cli" info "$address"
+echo
+echo "### quillon-cli -a$address -wmsamples/demo/main.ldr -wfsamples/demo/writer.ldr -defrag"
+"$cli" "-a$address" -wmsamples/demo/main.ldr -wfsamples/demo/writer.ldr -defrag
+echo
+echo "### what the simulated device received"
+grep -E '^upload ' "$work/record.txt" || true
+echo
+echo "### stopping zelom-sim"

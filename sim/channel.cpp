@@ -97,7 +97,14 @@ bool Channel::waitFor(std::size_t n, Clock::time_point deadline)
             // The bytes are on the line; they arrive at m_readyAt.
             if (m_readyAt > deadline)
                 return false;
-            return sleepUntil(m_readyAt);
+            // Keep taking in what follows meanwhile, so later bytes are timed from when they
+            // came and not from when this wait ended.
+            const int ev = waitEvents(POLLIN, m_readyAt);
+            if (ev < 0)
+                return false;
+            if (ev != 0 && !fill())
+                return sleepUntil(m_readyAt);  // the link closed behind bytes already here
+            continue;
         }
         if (m_fd < 0 || Clock::now() >= deadline)
             return false;

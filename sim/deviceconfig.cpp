@@ -245,6 +245,11 @@ bool applyLine(DeviceConfig& c, const std::string& key, const std::string& v, co
     const auto w = words(v);
     std::uint16_t code = 0;
     std::uint32_t arg = 0;
+    if (key == "table" || key.rfind("passport.", 0) == 0 || key.rfind("slot.", 0) == 0 ||
+        key.rfind("flash.", 0) == 0) {
+        c.controllerKeys[key] = v;
+        return true;
+    }
     if (key == "ident.kind") {
         if (v.size() == 1) {
             c.kindLetter = static_cast<std::uint8_t>(v[0]);
@@ -306,6 +311,7 @@ std::optional<DeviceConfig> DeviceConfig::parse(const std::string& text, const s
                                                 std::string& error)
 {
     DeviceConfig c;
+    c.baseDir = baseDir;
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {

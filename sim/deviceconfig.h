@@ -40,6 +40,10 @@ struct DeviceConfig {
     unsigned progressSteps = 2;                     // 2101 reports before a completion's final status
     std::size_t serialBlock = 512;                  // download block lengths the device sends
     std::size_t tcpBlock = 2048;
+    // Keys of the controller and its FLASH ("passport.*", "table", "slot.*", "flash.*"),
+    // read by sim/controllerkeys.h, and the folder their file: values are relative to.
+    std::map<std::string, std::string> controllerKeys;
+    std::string baseDir;
 
     // Parses a device file's text; file: data paths are taken relative to baseDir.
     // On failure returns nothing and says which line and why in error.

@@ -1,6 +1,9 @@
 #include "sim/flash.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "link/crc16.h"
 #include "link/frame.h"
@@ -87,6 +90,17 @@ void takeWrite(const std::shared_ptr<FlashState>& state, Exchange& ex, const lnk
     }
     if (declined) {
         ex.reportStatus(kStatusDeclined, 0);
+        return;
+    }
+    const std::uint32_t rate = state->options.writeRate;
+    if (rate > 0) {
+        const auto total = std::chrono::milliseconds(std::uint64_t{data->size()} * 1000 / rate);
+        const unsigned steps = std::max<unsigned>(1, static_cast<unsigned>(total.count() / 50));
+        for (unsigned i = 1; i <= steps; ++i) {
+            std::this_thread::sleep_for(total / steps);
+            if (!ex.reportStatus(2101, i * 100 / steps)) return;
+        }
+        ex.reportStatus(2100, 0);
         return;
     }
     ex.complete(Completion{});

@@ -21,6 +21,10 @@ class Device;
 struct FlashOptions {
     // Version text of a written image when the image carries none ("ver=<text>").
     std::string version = "1.0";
+    // How fast the FLASH takes a written image, bytes per second; 0 = at once.
+    // Slower writes report their progress (2101) every 50 ms, well inside the
+    // programmer's patience for a silent device.
+    std::uint32_t writeRate = 0;
     // Slots (1-10) that decline writes with 2105 until deleted.
     std::uint16_t decliningSlots = 0;  // bit N set = slot N declines
     // The configuration the device sends back for 2007 (sent with a final NUL).

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <ctime>
 #include <getopt.h>
+#include <sys/prctl.h>
 #include <string>
 
+#include "sim/controllerkeys.h"
 #include "sim/seal.h"
 #include "sim/server.h"
 #include "zelom_version.h"
@@ -78,6 +80,10 @@ int main(int argc, char** argv)
         {nullptr, 0, nullptr, 0},
     };
 
+    // Line pacing sleeps for tens of microseconds at a time; the default 50 us
+    // timer slack would slow a paced line by several per cent.
+    prctl(PR_SET_TIMERSLACK, 1UL);
+
     sim::ServerOptions options;
     options.pty = true;
     std::string devicePath;
@@ -138,7 +144,18 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    sim::ControllerSetup controller;
+    {
+        std::string error;
+        if (!sim::applyControllerKeys(config.controllerKeys, config.baseDir, controller, error)) {
+            std::fprintf(stderr, "zelom-sim: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     sim::Server server(std::move(config), options);
+    sim::installControllerHandlers(server.device(), controller.profile);
+    sim::installFlashHandlers(server.device(), controller.profile, controller.flash);
     // The demo seal's times lie around the start; the device file's command.2314, command.2315
     // and upload.2306 entries make its shift, restart and synchronisation fail.
     sim::SealOptions sealOptions = sim::demoSeal(static_cast<std::uint32_t>(std::time(nullptr)));

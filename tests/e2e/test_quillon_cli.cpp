@@ -2,9 +2,12 @@
 // simulator, its exit codes and what it says on standard error.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +84,29 @@ CliRun runCli(const std::vector<std::string>& args,
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The simulator serves one TCP connection after another: once it answers the
+// identification query on a new one, it has taken all the last one sent.
+void syncWithDevice(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const unsigned char query[12] = {0xAA, 0x55, 0x43, 0xDA, 0x07, 0, 0, 0, 0, 0, 0, 0x61};
+    ASSERT_EQ(::write(fd, query, sizeof query), 12);
+    unsigned char reply[12];
+    std::size_t got = 0;
+    while (got < sizeof reply) {
+        const ssize_t n = ::read(fd, reply + got, sizeof reply - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    EXPECT_EQ(got, sizeof reply);
+}
+
 class QuillonCli : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,8 +118,8 @@ protected:
         if (m_server) m_server->stop();
         fs::remove_all(m_dir);
     }
-    void startDevice() {
-        m_server = std::make_unique<sim::Server>(m_config);
+    void startDevice(sim::ServerOptions options = {}) {
+        m_server = std::make_unique<sim::Server>(m_config, options);
         sim::ControllerProfile profile;
         profile.table = sim::ControllerProfile::Table::Extended;
         sim::installControllerHandlers(m_server->device(), profile);
@@ -152,6 +178,7 @@ TEST_F(QuillonCli, WritesTheMainProgramAndRestarts) {
     EXPECT_TRUE(contains(run.out, "Программа")) << run.out;
     EXPECT_TRUE(contains(run.out, "5012")) << run.out;
     EXPECT_TRUE(contains(run.err, "[i] Выполнено")) << run.err;
+    syncWithDevice(m_server->port());
     m_server->stop();
     EXPECT_EQ(m_flash->slot(4).length, 5012u);
     EXPECT_EQ(m_flash->restarts, 1u);
@@ -183,6 +210,17 @@ TEST_F(QuillonCli, InfoPrintsIdentificationAndFileTable) {
     EXPECT_TRUE(contains(run.out, "MAC адрес:")) << run.out;
     EXPECT_TRUE(contains(run.out, "Файл")) << run.out;
     EXPECT_TRUE(contains(run.out, "Программатор")) << run.out;
+}
+
+TEST_F(QuillonCli, InfoOverASerialPort) {
+    sim::ServerOptions options;
+    options.tcp = false;
+    options.pty = true;
+    startDevice(options);
+    const CliRun run = runCli({"info", m_server->ptyPath(), "--speed", "230400"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "Программатор")) << run.out;
+    EXPECT_EQ(runCli({"info", m_server->ptyPath(), "--speed", "fast"}).exitCode, 2);
 }
 
 TEST_F(QuillonCli, CtrlCDuringThePauseCancels) {

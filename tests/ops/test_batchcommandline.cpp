@@ -1,7 +1,15 @@
-// The unattended command line: grammar, task table and the failing arguments.
+// The unattended command line: grammar, task table, the failing arguments,
+// and the start-up's batch path.
 #include "ops/batchcommandline.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ops/batchconnect.h"
+#include "tests/support/testsession.h"
 
 namespace {
 
@@ -115,6 +123,47 @@ TEST(BatchCommandLine, RejectsBadArguments) {
         EXPECT_EQ(err.letterOutsideTable, c.ownBox);
         EXPECT_TRUE(s.batchMode);
     }
+}
+
+}  // namespace
+
+// --- the batch path of the start-up ---
+
+namespace {
+
+class StartupSession : public ops::CBatchConnect {
+public:
+    StartupSession() { setPrompt(&prompts); }
+    void OnBeforeOpenLink() override {}
+    testsupport::RecordingPrompt prompts;
+};
+
+TEST(BatchStartup, TwoOrMoreArgumentsAreABatchAndSkipTheSettingsFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zelom-startup-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Ravelin.xml") << "<?xml version=\"1.0\"?>\r\n<R><DisableHardware>1</DisableHardware>"
+                                          "<DefaultAddr>10.9.9.9</DefaultAddr></R>\r\n";
+    StartupSession s;
+    ASSERT_TRUE(s.LoadStartup(dir.string(), {"quillon", "-a10.0.0.7", "-wm/tmp/m.ldr"}));
+    EXPECT_TRUE(s.m_batch.batchMode);
+    EXPECT_EQ(s.m_batch.address, "10.0.0.7");
+    ASSERT_EQ(s.m_tasks.size(), 1u);
+    EXPECT_FALSE(s.m_hardwareCheckOff);  // the settings file was not read
+    EXPECT_TRUE(s.prompts.messages.empty());
+
+    // A letter outside the table: the parser's own box, then the argument.
+    EXPECT_FALSE(s.LoadStartup(dir.string(), {"quillon", "-a10.0.0.7", "-eq"}));
+    ASSERT_EQ(s.prompts.messages.size(), 2u);
+    EXPECT_EQ(s.prompts.messages[0].text, "Ошибка в командной строке!");
+    EXPECT_EQ(s.prompts.messages[1].text, "Ошибка в командной строке!\r\n-eq");
+    EXPECT_EQ(s.prompts.messages[1].icon, session::Icon::Error);
+
+    // Any other fault shows only the second box.
+    s.prompts.messages.clear();
+    EXPECT_FALSE(s.LoadStartup(dir.string(), {"quillon", "-a10.0.0.7", "-x"}));
+    ASSERT_EQ(s.prompts.messages.size(), 1u);
+    EXPECT_EQ(s.prompts.messages[0].text, "Ошибка в командной строке!\r\n-x");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -183,7 +183,10 @@ TEST_F(FirmwareE2E, MalformedHexSendsNothing) {
     connect();
     const std::string path = file("ext.hex", ":020000040001F9\r\n:0400000001020304F3\r\n:00000001FF\r\n");
     EXPECT_FALSE(ops::writeExtension(m_s, 1034, path));
-    EXPECT_EQ(m_s.sink.errors, std::vector<std::string>{"Ошибка открытия HEX-файла!"});
+    // Only ".ldr" in lower case is sent as it is; ".LDR" is read as Intel HEX.
+    EXPECT_FALSE(ops::writeExtension(m_s, 1034, file("ext.LDR", firmwareImage(700, 2))));
+    EXPECT_FALSE(ops::writeExtension(m_s, 1034, (m_dir / "missing.hex").string()));
+    EXPECT_EQ(m_s.sink.errors, std::vector<std::string>(3, "Ошибка открытия HEX-файла!"));
     EXPECT_TRUE(m_server->record().linesStartingWith("frame kind=F").empty());
 }
 
@@ -254,6 +257,18 @@ TEST_F(FirmwareE2E, ConfigurationIsSavedWithoutItsFinalNul) {
     ASSERT_EQ(m_s.prompts.chooserFilters.size(), 1u);
     EXPECT_EQ(m_s.prompts.chooserFilters[0], session::FileFilter::Xml);
 
+    // A device without a configuration answers without data: done, nothing to save.
+    {
+        std::lock_guard<std::mutex> lock(m_flash->mutex);
+        m_flash->options.configuration.clear();
+    }
+    EXPECT_TRUE(ops::readConfigurationBack(m_s));
+    EXPECT_EQ(m_s.prompts.chooserFilters.size(), 1u);
+    {
+        std::lock_guard<std::mutex> lock(m_flash->mutex);
+        m_flash->options.configuration = "<zelom3/>";
+    }
+
     // A folder that does not exist cannot take the file.
     m_s.prompts.files.push_back((m_dir / "missing" / "cfg.xml").string());
     EXPECT_FALSE(ops::readConfigurationBack(m_s));
@@ -295,12 +310,19 @@ TEST_F(BatchE2E, RunsTasksInOrderAndRestartsWithoutWaiting) {
     const std::string main = file("main.ldr", firmwareImage(3000, 5));
     const auto outcome = run({address(), "-em", "-wm" + main, "-defrag", "-restart", "-exit"});
     EXPECT_EQ(outcome.result, ops::BatchOutcome::Completed) << ::testing::PrintToString(m_s.sink.errors);
+    EXPECT_EQ(m_s.count("OnClosePanel"), 1u);
+    EXPECT_FALSE(m_s.m_connected);
+    // The simulator serves one connection after another: once it answers a new
+    // one it has taken everything the batch sent, the unanswered restart too.
+    ASSERT_TRUE(m_s.OpenLink(false));
+    std::uint16_t word = 0;
+    std::uint32_t dword = 0;
+    ASSERT_TRUE(m_s.send().QueryValue(0, word, dword));
+    m_s.CloseLink();
     std::vector<std::string> sent;
     for (const std::string& c : commandsSent())
         if (c == "C code=2204" || c == "F code=1015" || c == "C code=2050" || c == "C code=2041") sent.push_back(c);
     EXPECT_EQ(sent, (std::vector<std::string>{"C code=2204", "F code=1015", "C code=2050", "C code=2041"}));
-    EXPECT_EQ(m_s.count("OnClosePanel"), 1u);
-    EXPECT_FALSE(m_s.m_connected);
     m_server->stop();
     EXPECT_EQ(m_flash->restarts, 1u);
     EXPECT_EQ(m_flash->defragmentations, 1u);

@@ -25,8 +25,9 @@ struct CommandRegistration {
     explicit CommandRegistration(const Command& command);
 };
 
-// Registered commands in name order; nullptr when the name is unknown.
+// Registered commands in name order.
 std::vector<Command> commands();
+// The command of that name, or nullptr.
 const Command* findCommand(const std::string& name);
 
 }  // namespace cli

@@ -93,9 +93,9 @@ void TerminalView::message(const std::string& text, Kind kind) {
     std::string body = plainText(text);
     // Continuation lines line up under the first.
     std::string indented;
-    for (char c : body) {
-        indented += c;
-        if (c == '\n') indented += "    ";
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        indented += body[i];
+        if (body[i] == '\n' && i + 1 < body.size() && body[i + 1] != '\n') indented += "    ";
     }
     std::fprintf(m_out, "%s %s\n", marker, indented.c_str());
     std::fflush(m_out);
