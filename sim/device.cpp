@@ -19,6 +19,12 @@ void Device::onCommand(std::uint16_t code, Handler handler)
     m_commands[code] = std::move(handler);
 }
 
+Device::Handler Device::commandHandler(std::uint16_t code) const
+{
+    const auto it = m_commands.find(code);
+    return it != m_commands.end() ? it->second : Handler{};
+}
+
 void Device::onUpload(std::uint16_t code, Handler handler)
 {
     m_uploads[code] = std::move(handler);

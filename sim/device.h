@@ -34,6 +34,8 @@ public:
 
     void onCommand(std::uint16_t code, Handler handler);
     void onUpload(std::uint16_t code, Handler handler);
+    // The handler of a command code (empty when none), for a feature that wraps it.
+    Handler commandHandler(std::uint16_t code) const;
     // For codes without a handler of their own.
     void onOtherCommand(Handler handler);
     void onOtherUpload(Handler handler);

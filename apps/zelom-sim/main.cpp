@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <getopt.h>
 #include <sys/prctl.h>
 #include <string>
 
 #include "sim/controllerkeys.h"
+#include "sim/seal.h"
 #include "sim/server.h"
 #include "zelom_version.h"
 
@@ -29,6 +31,7 @@ void usage(std::FILE* out)
         "  --no-pty               do not serve a pseudo-terminal\n"
         "  --baud N               pace the pseudo-terminal at N baud, 8N1 (default: unpaced)\n"
         "  --record FILE          write what the device receives to FILE\n"
+        "  --no-seal              the electronic seal does not answer (status 2112)\n"
         "faults:\n"
         "  --corrupt-block N      damage download block N the first time it is sent\n"
         "  --stray-byte N         send a stray 0x00 before the device's N-th frame\n"
@@ -56,7 +59,7 @@ bool number(const char* text, unsigned long max, unsigned long& out)
 int main(int argc, char** argv)
 {
     enum { Device = 256, Port, NoTcp, NoPty, Baud, RecordFile, Corrupt, Stray, NoAnswer, AcceptDelay, DropAt,
-           DropAfter, Refuse, Help, Version };
+           DropAfter, Refuse, Help, Version, NoSeal };
     static const option longOptions[] = {
         {"device", required_argument, nullptr, Device},
         {"port", required_argument, nullptr, Port},
@@ -71,6 +74,7 @@ int main(int argc, char** argv)
         {"drop-at-frame", required_argument, nullptr, DropAt},
         {"drop-after-sent", required_argument, nullptr, DropAfter},
         {"refuse-block", required_argument, nullptr, Refuse},
+        {"no-seal", no_argument, nullptr, NoSeal},
         {"help", no_argument, nullptr, Help},
         {"version", no_argument, nullptr, Version},
         {nullptr, 0, nullptr, 0},
@@ -83,10 +87,11 @@ int main(int argc, char** argv)
     sim::ServerOptions options;
     options.pty = true;
     std::string devicePath;
+    bool seal = true;
     for (int c; (c = getopt_long(argc, argv, "", longOptions, nullptr)) != -1;) {
         unsigned long v = 0;
         const bool numeric = c != Device && c != RecordFile && c != NoTcp && c != NoPty && c != Help && c != Version
-            && c != '?';
+            && c != NoSeal && c != '?';
         if (numeric && !number(optarg, c == Port ? 65535 : 0x7FFFFFFF, v)) {
             std::fprintf(stderr, "zelom-sim: bad number \"%s\"\n", optarg);
             return 2;
@@ -105,6 +110,7 @@ int main(int argc, char** argv)
         case DropAt: options.faults.dropAtFrame = static_cast<unsigned>(v); break;
         case DropAfter: options.faults.dropAfterSent = static_cast<unsigned>(v); break;
         case Refuse: options.faults.refuseBlock = static_cast<int>(v); break;
+        case NoSeal: seal = false; break;
         case Help: usage(stdout); return 0;
         case Version: std::printf("zelom-sim %s\n", ZELOM_VERSION_TEXT); return 0;
         default: usage(stderr); return 2;
@@ -150,6 +156,11 @@ int main(int argc, char** argv)
     sim::Server server(std::move(config), options);
     sim::installControllerHandlers(server.device(), controller.profile);
     sim::installFlashHandlers(server.device(), controller.profile, controller.flash);
+    // The demo seal's times lie around the start; the device file's command.2314, command.2315
+    // and upload.2306 entries make its shift, restart and synchronisation fail.
+    sim::SealOptions sealOptions = sim::demoSeal(static_cast<std::uint32_t>(std::time(nullptr)));
+    sealOptions.present = seal;
+    sim::installSealHandlers(server.device(), sealOptions);
     std::string error;
     if (!server.start(error)) {
         std::fprintf(stderr, "zelom-sim: %s\n", error.c_str());
