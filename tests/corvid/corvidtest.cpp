@@ -79,6 +79,20 @@ bool wellFormed(const std::string& path, bool differenceFile) {
   return std::system(("xmllint --noout '" + checked + "' 2>/dev/null").c_str()) == 0;
 }
 
+std::string caseName(std::size_t index, const char* what) {
+  std::string name = std::to_string(index);
+  bool gap = true;
+  for (const char* c = what; *c && name.size() < 48; ++c) {
+    const bool alnum = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+    if (alnum) {
+      if (gap) name += '_';
+      name += *c;
+    }
+    gap = !alnum;
+  }
+  return name;
+}
+
 std::string tempFolder() {
   std::string pattern = ::testing::TempDir() + "corvidXXXXXX";
   char* made = ::mkdtemp(pattern.data());

@@ -2,6 +2,8 @@
 // Small helpers for the difference tool's tests: documents from inline text, a one-line form
 // of a tree to compare against, and the create and apply steps without files.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 
@@ -30,5 +32,12 @@ bool wellFormed(const std::string& path, bool differenceFile = false);
 
 // A fresh empty folder for one test's files.
 std::string tempFolder();
+
+// A readable test name from a table row's "what": its words joined by underscores.
+std::string caseName(std::size_t index, const char* what);
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  return caseName(info.index, info.param.what);
+}
 
 }  // namespace corvidtest

@@ -48,7 +48,8 @@ const ApplyCase kApplyCases[] = {
      R"(<P name="p" z="9" @CMP="*"/><K name="k" a="3" @CMP="*">y</K>)", false,
      R"(<K name="k" a="3">y</K><P name="p" z="9"><C/></P>)"},
     {"* on a missing element creates it without children", R"(<K name="k"/>)",
-     R"(<N name="n" a="1" @CMP="*">t<C/></N>)", false, R"(<K name="k"/><N name="n" a="1">t</N>)"},
+     R"(<N name="n" a="1" @CMP="*"><C/></N><T name="t" @CMP="*">x</T>)", false,
+     R"(<K name="k"/><N name="n" a="1"/><T name="t">x</T>)"},
     {"*+ sets the listed attributes and keeps the rest", R"(<K name="k" a="1" b="2"/>)",
      R"(<K name="k" b="3" c="4" @CMP="*+" @x="1"/>)", false, R"(<K name="k" a="1" b="3" c="4"/>)"},
     {"=$ on a missing element creates it and fills it", R"(<K name="k"/>)",
@@ -94,7 +95,8 @@ const ApplyCase kApplyCases[] = {
      R"(<P name="p"><C name="a"/></P><P name="p"/>)"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Apply, ::testing::ValuesIn(kApplyCases));
+INSTANTIATE_TEST_SUITE_P(Cases, Apply, ::testing::ValuesIn(kApplyCases),
+                         corvidtest::CaseName<ApplyCase>);
 
 // The changes the tool used to lose, from creation through application.
 TEST(ApplyCreated, ChangesBelowChangedElementsSurvive) {

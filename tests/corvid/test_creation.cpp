@@ -79,10 +79,10 @@ const CreateCase kCreateCases[] = {
      R"(<InChan name="i"><Item name="x">1</Item><Item name="y">2</Item></InChan>)",
      R"(<InChan name="i"><Item name="x">1</Item><Item name="y">3</Item></InChan>)", false,
      R"(<InChan name="i" @CMP="=$"><Item name="y" @CMP="*">3</Item></InChan>)"},
-    {"equal item lists position by position",
+    {"equal item lists position by position; the old children stay as unmarked content",
      R"(<InChan name="i" a="1"><Item name="x">1</Item></InChan>)",
      R"(<InChan name="i" a="2"><Item name="x">1</Item></InChan>)", false,
-     R"(<InChan name="i" a="2" @CMP="*"/>)"},
+     R"(<InChan name="i" a="2" @CMP="*"><Item name="x">1</Item></InChan>)"},
     {"value lists that differ are carried whole", R"(<V name="v"><Value>1</Value><Value>2</Value></V>)",
      R"(<V name="v"><Value>1</Value><Value>3</Value></V>)", false,
      R"(<V name="v" @CMP="=#"><Value>1</Value><Value>3</Value></V>)"},
@@ -106,7 +106,8 @@ const CreateCase kCreateCases[] = {
      false, R"(<P name="p" @CMP="=$"><C name="c2" a="1" @CMP="-"/></P>)"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Create, ::testing::ValuesIn(kCreateCases));
+INSTANTIATE_TEST_SUITE_P(Cases, Create, ::testing::ValuesIn(kCreateCases),
+                         corvidtest::CaseName<CreateCase>);
 
 TEST(CreateAttributes, ComparisonReportsRemovalFirst) {
   struct Row {
