@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
+#include "corvid/deepstack.h"
 #include "corvid/diffapplier.h"
 #include "corvid/diffcreator.h"
 #include "corvid/itemsfile.h"
@@ -130,7 +132,11 @@ Driver::Outcome Driver::createDifference(const Options& options, bool announce) 
     if (!loadDocument(options.itemsPath, itemsDocument)) return Outcome::LoadFailed;
     items.emplace(itemsDocument);
   }
-  DiffCreator(options.attributesOnly, m_matching).create(a, b, items ? &*items : nullptr);
+  const std::size_t depth =
+      std::max({treeDepth(a.root), treeDepth(b.root), treeDepth(itemsDocument.root)});
+  runForDepth(depth, [&] {
+    DiffCreator(options.attributesOnly, m_matching).create(a, b, items ? &*items : nullptr);
+  });
   if (!writeDocument(options.diffCreatePath, a, options.utf8)) return Outcome::WriteFailed;
   if (announce) m_reporter.information("Выполнено");
   return Outcome::Written;
@@ -145,7 +151,8 @@ Driver::Outcome Driver::applyDifference(const Options& options, bool announce) {
   }
   KeySynthesis(source);
   KeySynthesis(difference);
-  DiffApplier(options.removeBeforeAdd, m_matching).apply(source, difference);
+  runForDepth(std::max(treeDepth(source.root), treeDepth(difference.root)),
+              [&] { DiffApplier(options.removeBeforeAdd, m_matching).apply(source, difference); });
   if (!writeDocument(options.resultPath, source, options.utf8)) return Outcome::WriteFailed;
   if (announce) m_reporter.information("Выполнено");
   return Outcome::Written;

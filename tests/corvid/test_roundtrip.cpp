@@ -8,7 +8,11 @@
 #include <sstream>
 
 #include "configgen.h"
+#include "corvid/deepstack.h"
+#include "corvid/diffapplier.h"
+#include "corvid/diffcreator.h"
 #include "corvid/driver.h"
+#include "corvid/marks.h"
 #include "corvid/normalisation.h"
 #include "corvidtest.h"
 #include "xml/xmlfile.h"
@@ -116,6 +120,40 @@ TEST(RoundTrip, IndexAgreesOnLongLists) {
   EXPECT_EQ(outputs[0][0], outputs[1][0]);
   EXPECT_EQ(outputs[0][1], outputs[1][1]);
   EXPECT_GT(outputs[0][0].size(), 1000u);
+}
+
+}  // namespace
+
+namespace {
+
+// A chain of nested elements, built and inspected without recursion.
+xml::XmlDocument chain(std::size_t depth, const char* leafValue) {
+  xml::XmlDocument doc;
+  doc.root.setName("zelom3");
+  xml::XmlNode* node = &doc.root;
+  for (std::size_t i = 0; i < depth; ++i) node = &node->children().emplace_back("a");
+  node->children().emplace_back("b").attributes().set("x", leafValue);
+  return doc;
+}
+
+const xml::XmlNode& bottom(const xml::XmlNode& root) {
+  const xml::XmlNode* node = &root;
+  while (!node->children().empty()) node = &node->children().front();
+  return *node;
+}
+
+// Far deeper than a default stack holds frame by frame: creation and application still run.
+TEST(DeepNesting, CreatesAndAppliesAcrossTheWholeDepth) {
+  const std::size_t depth = 60000;
+  xml::XmlDocument a = chain(depth, "1");
+  xml::XmlDocument b = chain(depth, "2");
+  ASSERT_EQ(corvid::treeDepth(a.root), depth + 1);
+  corvid::runForDepth(depth, [&] { corvid::DiffCreator(false).create(a, b); });
+  EXPECT_EQ(bottom(a.root).attributes().find(corvid::kAttrCompare), std::optional<std::string_view>("*"));
+  xml::XmlDocument s = chain(depth, "1");
+  corvid::runForDepth(depth, [&] { corvid::DiffApplier(false).apply(s, a); });
+  EXPECT_EQ(bottom(s.root).attributes().find("x"), std::optional<std::string_view>("2"));
+  EXPECT_EQ(bottom(s.root).attributes().size(), 1u);
 }
 
 }  // namespace
