@@ -42,8 +42,8 @@ void replaceVersion(XmlNode& target, const XmlNode& n) {
 
 // "@" and "@@": the counterpart by attributes, changed only when the difference element holds
 // exactly one child with the new attribute set.
-NodeIt setAttributesTarget(XmlNode& target, const XmlNode& n, std::string_view m) {
-  NodeIt t = matchByAttributes(target.children(), n, m == mark::kSetAttributes, true);
+NodeIt setAttributesTarget(ChildIndex& level, XmlNode& target, const XmlNode& n, std::string_view m) {
+  NodeIt t = level.byAttributes(n, m == mark::kSetAttributes);
   if (t == target.children().end() || n.children().size() != 1) return target.children().end();
   return t;
 }
@@ -70,17 +70,16 @@ void DiffApplier::prePass(XmlNode& dParent, XmlNode& target) const {
     auto m = n.attributes().find(kAttrCompare);
     if (!m) continue;
     if (isSetAttributes(*m)) {
-      NodeIt t = setAttributesTarget(target, n, *m);
-      if (t != target.children().end()) setCheck(*t);
+      NodeIt t = setAttributesTarget(pairing, target, n, *m);
+      if (t != target.children().end()) pairing.check(*t);
     } else if (isKeyed(*m)) {
       const bool down = isDown(*m);
       NodeIt t = pairing.byKey(n);
       if (t == target.children().end()) continue;
-      setCheck(*t);
+      pairing.check(*t);
       if (down) prePass(n, *t);
     }
   }
-  clearChecks(target);
 }
 
 bool DiffApplier::mainPass(XmlNode& dParent, XmlNode& target) const {
@@ -104,13 +103,12 @@ bool DiffApplier::mainPass(XmlNode& dParent, XmlNode& target) const {
     } else if (m == mark::kAdded) {
       XmlNode copy = n;
       stripReserved(copy);
-      setCheck(copy);
-      children.insert(atFront ? children.begin() : children.end(), std::move(copy));
+      pairing.check(*children.insert(atFront ? children.begin() : children.end(), std::move(copy)));
     } else if (isSetAttributes(m)) {
-      NodeIt t = setAttributesTarget(target, n, m);
+      NodeIt t = setAttributesTarget(pairing, target, n, m);
       if (t != children.end()) {
         t->attributes() = withoutToolAttributes(n.children().front().attributes());
-        setCheck(*t);
+        pairing.check(*t);
       }
     } else if (isKeyed(m)) {
       NodeIt t = pairing.byKey(n);
@@ -121,7 +119,7 @@ bool DiffApplier::mainPass(XmlNode& dParent, XmlNode& target) const {
         stripReserved(shell);
         t = children.insert(atFront ? children.begin() : children.end(), std::move(shell));
       }
-      setCheck(*t);
+      pairing.check(*t);
       if (m == mark::kChangedAttributes) {
         for (const xml::XmlAttribute attr : n.attributes()) {
           if (!isReservedName(attr.name)) t->attributes().set(attr.name, attr.value);
@@ -130,7 +128,6 @@ bool DiffApplier::mainPass(XmlNode& dParent, XmlNode& target) const {
       if (m == mark::kChanged || m == mark::kChangedDown || m == mark::kChangedWhole) {
         t->setText(n.text());
         t->attributes() = withoutToolAttributes(n.attributes());
-        setCheck(*t);
       }
       if (m == mark::kEqualWhole || m == mark::kChangedWhole) {
         t->children() = n.children();
@@ -139,7 +136,6 @@ bool DiffApplier::mainPass(XmlNode& dParent, XmlNode& target) const {
       if (isDown(m) && !mainPass(n, *t)) return false;
     }
   }
-  clearChecks(target);
   return true;
 }
 

@@ -174,7 +174,7 @@ bool DiffCreator::compare(XmlNode& xParent, XmlNode& yParent, std::string_view m
     bool childrenEqual = list == 1 || list == 3;
     const bool wholesale = list == 2 || list == 3;
     if (list == -1) childrenEqual = compare(n, *r, missing);
-    setCheck(*r);
+    index.check(*r);
     const bool ownEqual = textEqual && attr == 0;
     std::string_view m;
     if (childrenEqual) {
@@ -194,7 +194,6 @@ bool DiffCreator::compare(XmlNode& xParent, XmlNode& yParent, std::string_view m
     setMark(n, m);
     result = false;
   }
-  clearChecks(yParent);
   return result;
 }
 
@@ -220,7 +219,7 @@ void DiffCreator::mergeAdded(XmlNode& bParent, XmlNode& aParent) const {
     if (!m) continue;
     const bool atFront = isBegin(n);
     if (*m == mark::kAdded) {
-      setCheck(*insertChild(aParent, n, atFront));
+      index.check(*insertChild(aParent, n, atFront));
       continue;
     }
     NodeIt t = index.byKey(n);
@@ -231,27 +230,26 @@ void DiffCreator::mergeAdded(XmlNode& bParent, XmlNode& aParent) const {
       stripReserved(copy);
       if (atFront) copy.attributes().add(kAttrAdd, "begin");
       copy.attributes().set(kAttrCompare, mark::kAdded);
-      setCheck(*insertChild(aParent, std::move(copy), atFront));
+      index.check(*insertChild(aParent, std::move(copy), atFront));
       continue;
     }
-    setCheck(*t);
+    index.check(*t);
     if (isDown(*m)) mergeAdded(n, *t);
   }
-  clearChecks(aParent);
 }
 
 void DiffCreator::mergeChanged(XmlNode& bParent, XmlNode& aParent) const {
+  ChildIndex index(aParent.children(), m_matching, true);
   // The copies merge added inserted are content, never counterparts.
   for (XmlNode& child : aParent.children()) {
-    if (auto m = markOf(child); m && *m == mark::kAdded) setCheck(child);
+    if (auto m = markOf(child); m && *m == mark::kAdded) index.check(child);
   }
-  ChildIndex index(aParent.children(), m_matching, true);
   for (XmlNode& n : bParent.children()) {
     auto m = markOf(n);
     if (!m || *m == mark::kAdded) continue;
     NodeIt t = index.byKey(n);
     if (t == aParent.children().end()) continue;
-    setCheck(*t);
+    index.check(*t);
     const std::string before(markOf(*t).value_or(mark::kEqual));
     std::string_view settled = settleMark(before, *m);
     if (isOwnChanged(settled)) {
@@ -270,7 +268,6 @@ void DiffCreator::mergeChanged(XmlNode& bParent, XmlNode& aParent) const {
       }
       t->setText(n.text());
       t->attributes() = std::move(attrs);
-      setCheck(*t);
     }
     setMark(*t, settled);
     if (isWhole(settled)) {
@@ -279,7 +276,6 @@ void DiffCreator::mergeChanged(XmlNode& bParent, XmlNode& aParent) const {
       mergeChanged(n, *t);
     }
   }
-  clearChecks(aParent);
 }
 
 void DiffCreator::create(xml::XmlDocument& a, xml::XmlDocument& b, const ItemsFile* items) const {

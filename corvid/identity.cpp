@@ -29,10 +29,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-void clearChecks(xml::XmlNode& parent) {
-  for (xml::XmlNode& child : parent.children()) child.attributes().remove(kAttrCheck);
-}
-
 namespace {
 
 void removeToolAttributes(xml::XmlAttributes& attrs) {
@@ -72,29 +68,26 @@ bool attributesContained(const xml::XmlNode& a, const xml::XmlNode& b, bool stri
   return !strict || countWithoutCompare(mine) == countWithoutCompare(theirs);
 }
 
-NodeIt matchByKey(xml::XmlNodeList& children, const xml::XmlNode& element, bool skipChecked) {
+NodeIt matchByKey(xml::XmlNodeList& children, const xml::XmlNode& element) {
   const KeySet keys = KeySet::of(element);
   for (auto it = children.begin(); it != children.end(); ++it) {
     if (it->name() != element.name()) continue;
-    if (skipChecked && hasCheck(*it)) continue;
     if (keys.matches(*it)) return it;
   }
   return children.end();
 }
 
-NodeIt matchByAttributes(xml::XmlNodeList& children, const xml::XmlNode& element, bool strict,
-                         bool skipChecked) {
+NodeIt matchByAttributes(xml::XmlNodeList& children, const xml::XmlNode& element, bool strict) {
   for (auto it = children.begin(); it != children.end(); ++it) {
     if (it->name() != element.name()) continue;
-    if (skipChecked && hasCheck(*it)) continue;
     if (attributesContained(element, *it, strict)) return it;
   }
   return children.end();
 }
 
 NodeIt matchForRemoval(xml::XmlNodeList& children, const xml::XmlNode& element) {
-  if (KeySet::of(element).empty()) return matchByAttributes(children, element, true, false);
-  return matchByKey(children, element, false);
+  if (KeySet::of(element).empty()) return matchByAttributes(children, element, true);
+  return matchByKey(children, element);
 }
 
 }  // namespace corvid

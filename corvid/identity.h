@@ -8,15 +8,14 @@ namespace corvid {
 
 using NodeIt = xml::XmlNodeList::iterator;
 
-// Same element name and the element's key set carried (see KeySet::matches). With skipChecked,
-// children marked "@check" (already paired on this level) are passed over.
-NodeIt matchByKey(xml::XmlNodeList& children, const xml::XmlNode& element, bool skipChecked);
+// Same element name and the element's key set carried (see KeySet::matches). Passing over
+// children already paired on a level is ChildIndex's job.
+NodeIt matchByKey(xml::XmlNodeList& children, const xml::XmlNode& element);
 
 // Same element name and every attribute of the element except "@CMP" present with an equal
 // value (ignoring ASCII case); strict also wants the same number of attributes not counting
 // "@CMP".
-NodeIt matchByAttributes(xml::XmlNodeList& children, const xml::XmlNode& element, bool strict,
-                         bool skipChecked);
+NodeIt matchByAttributes(xml::XmlNodeList& children, const xml::XmlNode& element, bool strict);
 
 // By key when the element has a key set, else by the strict match by attributes.
 NodeIt matchForRemoval(xml::XmlNodeList& children, const xml::XmlNode& element);

@@ -20,7 +20,7 @@ void markIgnore(const XmlNode& itemsParent, XmlNode& configParent, bool topLevel
       }
       continue;
     }
-    auto found = matchByKey(configParent.children(), item, false);
+    auto found = matchByKey(configParent.children(), item);
     if (found == configParent.children().end()) continue;
     if (!item.children().empty()) {
       found->attributes().set(kAttrIgnore, "*");
@@ -53,7 +53,7 @@ bool markUse(const XmlNode& itemsParent, XmlNode& configParent, bool topLevel) {
   for (const XmlNode& item : itemsParent.children()) {
     if (!isElement(item)) continue;
     if (topLevel && !item.attributes().find(kAttrUse)) continue;
-    auto found = matchByKey(configParent.children(), item, false);
+    auto found = matchByKey(configParent.children(), item);
     if (found == configParent.children().end()) continue;
     if (!item.children().empty()) {
       found->attributes().set(kAttrUse, "*");

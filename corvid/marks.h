@@ -10,6 +10,8 @@ namespace corvid {
 
 inline constexpr std::string_view kAttrCompare = "@CMP";
 inline constexpr std::string_view kAttrAdd = "@ADD";
+// Never in a file: a level's pairings are kept beside the tree (ChildIndex), and a stale
+// "@check" read from a file is dropped on load.
 inline constexpr std::string_view kAttrCheck = "@check";
 inline constexpr std::string_view kAttrIgnore = "@ignore";
 inline constexpr std::string_view kAttrUse = "@use";
@@ -36,14 +38,6 @@ inline bool isReservedName(std::string_view name) { return !name.empty() && name
 inline bool isElement(const xml::XmlNode& node) {
   return node.kind() == xml::XmlNodeKind::Element || node.kind() == xml::XmlNodeKind::Script;
 }
-
-inline bool hasCheck(const xml::XmlNode& node) {
-  return node.attributes().find(kAttrCheck).has_value();
-}
-inline void setCheck(xml::XmlNode& node) { node.attributes().set(kAttrCheck, "1"); }
-
-// Removes "@check" from every child of the parent: the end of one pairing level.
-void clearChecks(xml::XmlNode& parent);
 
 // Removes every attribute the tool itself puts in ("@CMP", "@ADD", "@check", "@ignore",
 // "@use") from the node and its whole subtree; used on everything copied into a result.

@@ -13,11 +13,14 @@ namespace {
 
 using xml::XmlNode;
 
-void removeComments(XmlNode& root) {
+// Comments go at every depth; so does a stale "@check", which no file should hold and which
+// would otherwise keep its element from pairing.
+void removeCommentsAndChecks(XmlNode& root) {
   std::vector<XmlNode*> pending{&root};
   while (!pending.empty()) {
     XmlNode* node = pending.back();
     pending.pop_back();
+    node->attributes().remove(kAttrCheck);
     auto& children = node->children();
     for (auto it = children.begin(); it != children.end();) {
       if (it->kind() == xml::XmlNodeKind::Comment) {
@@ -58,9 +61,9 @@ void pairItems(XmlNode* previous, XmlNode& current) {
   auto a = previous->attributes().find("name");
   auto b = current.attributes().find("name");
   if (!a || !b || *a != *b) return;
-  std::string value(*a);
-  previous->attributes().set("name", value + ">=");
-  current.attributes().set("name", value + "<=");
+  const std::string value(*a);
+  previous->attributes().set("name", std::string(value).append(">="));
+  current.attributes().set("name", std::string(value).append("<="));
 }
 
 void nameStartConditions(XmlNode* owner) {
@@ -115,7 +118,7 @@ bool is(const std::optional<std::string>& text, std::string_view word) {
 }
 
 std::string withDevice(std::string name, const std::optional<std::string>& device) {
-  if (device) name += "_" + *device;
+  if (device) name.append("_").append(*device);
   return name;
 }
 
@@ -143,12 +146,12 @@ void nameProtocol(XmlNode& protocol) {
     if (!is(role, "Server")) {
       name = "iec104_";
       if (auto ip = childText(protocol, "RemoteIP")) {
-        name += *ip + ":";
+        name.append(*ip).append(":");
         if (auto port = childText(protocol, "RemotePort")) name += *port;
       }
     } else {
       name = "iec104_Srv";
-      if (auto port = childText(protocol, "MyPort")) name += "_" + *port;
+      if (auto port = childText(protocol, "MyPort")) name.append("_").append(*port);
     }
   }
   if (is(type, "MODBUS") && mode) {
@@ -178,11 +181,11 @@ void nameAdapter(XmlNode& adapter) {
       name = "iec101_master";
     } else {
       name = "iec101_slave";
-      if (auto asdu = adapter.attributes().find("ASDU")) name += "_" + std::string(*asdu);
+      if (auto asdu = adapter.attributes().find("ASDU")) name.append("_").append(*asdu);
     }
   } else if (adapter.name() == "UART") {
     name = *mode;
-    if (auto uart = adapter.attributes().find("UART")) name += "_" + std::string(*uart);
+    if (auto uart = adapter.attributes().find("UART")) name.append("_").append(*uart);
   }
   if (!name.empty()) addName(adapter, name);
 }
@@ -190,7 +193,7 @@ void nameAdapter(XmlNode& adapter) {
 }  // namespace
 
 void runLoadHooks(xml::XmlDocument& document) {
-  removeComments(document.root);
+  removeCommentsAndChecks(document.root);
   if (XmlNode* svg = xml::FindChild(document.root, "SVG")) {
     xml::ChildIterator items(*svg);
     while (XmlNode* item = items.next()) {

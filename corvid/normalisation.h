@@ -7,8 +7,8 @@
 
 namespace corvid {
 
-// After every load (parsed or not): comments removed at every depth, and every SVG "Item"
-// with a "process" gets "#auto".
+// After every load (parsed or not): comments (and any stray "@check") removed at every depth,
+// and every SVG "Item" with a "process" gets "#auto".
 void runLoadHooks(xml::XmlDocument& document);
 
 // Before every write: each "#auto" SVG process becomes "svg<n>", numbered on from the highest

@@ -45,26 +45,27 @@ int found(xml::XmlNodeList& children, corvid::NodeIt it) {
 
 TEST(Match, ByKeyAttributesAndForRemoval) {
   auto parent = corvidtest::load(
-      R"(<x><Item name="abc"/><item name="ABC"/><Item name="ABC" @check="1"/><Item name="ABC" v="2"/>)"
+      R"(<x><Item name="abc"/><item name="ABC"/><Item name="ABC" v="2"/>)"
       R"(<Config a="1"/><Config name="n" a="1"/><Config a="1" b="2"/></x>)");
   auto& kids = parent.root.children();
   auto probe = [](const char* text) {
     return corvidtest::load(std::string("<x>") + text + "</x>").root.children().front();
   };
-  // Key values fold case, element names do not; the checked child is passed over on request.
-  EXPECT_EQ(found(kids, corvid::matchByKey(kids, probe(R"(<Item name="AbC"/>)"), false)), 0);
-  EXPECT_EQ(found(kids, corvid::matchByKey(kids, probe(R"(<item name="x"/>)"), false)), -1);
-  kids.front().attributes().set(corvid::kAttrCheck, "1");
-  EXPECT_EQ(found(kids, corvid::matchByKey(kids, probe(R"(<Item name="abc"/>)"), true)), 3);
-  EXPECT_EQ(found(kids, corvid::matchByKey(kids, probe(R"(<Item name="abc"/>)"), false)), 0);
+  // Key values fold case, element names do not; a child checked on the level is passed over.
+  EXPECT_EQ(found(kids, corvid::matchByKey(kids, probe(R"(<Item name="AbC"/>)"))), 0);
+  EXPECT_EQ(found(kids, corvid::matchByKey(kids, probe(R"(<item name="x"/>)"))), -1);
+  corvid::ChildIndex level(kids, corvid::Matching::Linear, true);
+  level.check(kids.front());
+  EXPECT_EQ(found(kids, level.byKey(probe(R"(<Item name="abc"/>)"))), 2);
+  EXPECT_EQ(found(kids, corvid::matchByKey(kids, probe(R"(<Item name="abc"/>)"))), 0);
   // No key set: the first same-named child without any "name".
-  EXPECT_EQ(found(kids, corvid::matchByKey(kids, probe(R"(<Config z="9"/>)"), false)), 4);
+  EXPECT_EQ(found(kids, corvid::matchByKey(kids, probe(R"(<Config z="9"/>)"))), 3);
   // By attributes: strict wants equal counts, "@CMP" not counted.
-  EXPECT_EQ(found(kids, corvid::matchByAttributes(kids, probe(R"(<Config a="1" b="2" @CMP="-"/>)"), true, false)), 6);
-  EXPECT_EQ(found(kids, corvid::matchByAttributes(kids, probe(R"(<Config a="1"/>)"), false, false)), 4);
-  EXPECT_EQ(found(kids, corvid::matchForRemoval(kids, probe(R"(<Config b="2" a="1"/>)"))), 6);
+  EXPECT_EQ(found(kids, corvid::matchByAttributes(kids, probe(R"(<Config a="1" b="2" @CMP="-"/>)"), true)), 5);
+  EXPECT_EQ(found(kids, corvid::matchByAttributes(kids, probe(R"(<Config a="1"/>)"), false)), 3);
+  EXPECT_EQ(found(kids, corvid::matchForRemoval(kids, probe(R"(<Config b="2" a="1"/>)"))), 5);
   EXPECT_EQ(found(kids, corvid::matchForRemoval(kids, probe(R"(<Config a="2"/>)"))), -1);
-  EXPECT_EQ(found(kids, corvid::matchForRemoval(kids, probe(R"(<Config name="N"/>)"))), 5);
+  EXPECT_EQ(found(kids, corvid::matchForRemoval(kids, probe(R"(<Config name="N"/>)"))), 4);
 }
 
 // Long sibling lists with duplicate keys, keyless elements and case variants: the index and
@@ -104,8 +105,8 @@ TEST(ChildIndex, AgreesWithTheScan) {
           auto a = li.byKey(probe);
           auto b = ii.byKey(probe);
           ASSERT_EQ(found(linear.root.children(), a), found(indexed.root.children(), b));
-          if (a != linear.root.children().end()) corvid::setCheck(*a);
-          if (b != indexed.root.children().end()) corvid::setCheck(*b);
+          if (a != linear.root.children().end()) li.check(*a);
+          if (b != indexed.root.children().end()) ii.check(*b);
         } else {
           ASSERT_EQ(li.removeMatch(probe), ii.removeMatch(probe));
         }

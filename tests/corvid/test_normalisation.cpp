@@ -15,7 +15,7 @@ std::string synthesised(const std::string& body) {
 
 TEST(LoadHooks, DropCommentsEverywhereAndNeutraliseSvgProcesses) {
   auto doc = corvidtest::load(
-      "<r><!-- top --><A><!-- a --><B>t</B></A><SVG><Item name=\"i\" process=\"svg7\"/>"
+      "<r><!-- top --><A><!-- a --><B @check=\"1\">t</B></A><SVG><Item name=\"i\" process=\"svg7\"/>"
       "<Item name=\"j\"/><Other process=\"svg2\"/></SVG></r>");
   EXPECT_EQ(corvidtest::flatChildren(doc.root),
             R"(<A><B>t</B></A><SVG><Item name="i" process="#auto"/><Item name="j"/><Other process="svg2"/></SVG>)");
