@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace xml {
 namespace {
@@ -81,6 +82,11 @@ unsigned char toCp1251(std::uint32_t cp) {
 
 }  // namespace
 
+Utf8Bytes Cp1251ToUtf8(unsigned char byte) {
+  const Encoded& e = kForward[byte];
+  return {{e.bytes[0], e.bytes[1], e.bytes[2]}, e.length};
+}
+
 void Cp1251ToUtf8(std::string_view text, std::string& out) {
   const std::size_t start = out.size();
   out.resize(start + text.size() * 3);
@@ -108,13 +114,37 @@ std::string Cp1251ToUtf8(std::string_view text) {
 
 bool Utf8ToCp1251(std::string_view text, std::string& out) {
   out.resize(text.size());
-  char* const first = out.data();
+  std::size_t written = 0;
+  const bool ok = Utf8ToCp1251(text, out.data(), written);
+  out.resize(written);
+  return ok;
+}
+
+bool Utf8ToCp1251(std::string_view text, char* const first, std::size_t& written) {
   char* o = first;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
   bool ok = true;
   while (p < end) {
+    // Runs of ASCII without NUL go eight bytes at a time.
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      const std::uint64_t zero = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+      if ((word & 0x8080808080808080ull) | zero) break;
+      std::memcpy(o, p, 8);
+      o += 8;
+      p += 8;
+    }
+    if (p == end) break;
     const unsigned char lead = *p;
+    if ((lead & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      // The common case of Cyrillic letters.
+      if (const unsigned char b = toCp1251(((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu)))
+        *o++ = static_cast<char>(b);
+      p += 2;
+      continue;
+    }
     if (lead < 0x80) {
       if (lead == 0) {
         ok = false;
@@ -151,7 +181,7 @@ bool Utf8ToCp1251(std::string_view text, std::string& out) {
     if (length > 3) continue;  // outside the code page in any case
     if (const unsigned char b = toCp1251(cp)) *o++ = static_cast<char>(b);
   }
-  out.resize(static_cast<std::size_t>(o - first));
+  written = static_cast<std::size_t>(o - first);
   return ok;
 }
 

@@ -8,6 +8,13 @@
 
 namespace xml {
 
+// The UTF-8 form of one Windows-1251 byte: its bytes and their count (1 to 3).
+struct Utf8Bytes {
+  char bytes[3];
+  unsigned char length;
+};
+Utf8Bytes Cp1251ToUtf8(unsigned char byte);
+
 // Appends the UTF-8 form of Windows-1251 bytes to out.
 void Cp1251ToUtf8(std::string_view text, std::string& out);
 std::string Cp1251ToUtf8(std::string_view text);
@@ -17,5 +24,7 @@ std::string Cp1251ToUtf8(std::string_view text);
 // sequences of 4 to 6 bytes and overlong forms of ASCII are dropped without failing. On failure
 // out holds an unspecified prefix.
 bool Utf8ToCp1251(std::string_view text, std::string& out);
+// The same into a buffer of at least text.size() bytes; written is the count produced.
+bool Utf8ToCp1251(std::string_view text, char* out, std::size_t& written);
 
 }  // namespace xml

@@ -1,5 +1,7 @@
 #include "xml/xmlattributes.h"
 
+#include "xml/poolallocator.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -120,10 +122,9 @@ XmlAttributes& XmlAttributes::operator=(const XmlAttributes& other) {
   }
   const std::size_t used = field(other.m_data, 0);
   if (!m_data || field(m_data, 1) < used) {
-    std::free(m_data);
+    release();
     // Exactly the bytes in use: the reader builds each list in a scratch list and copies it.
-    m_data = static_cast<char*>(std::malloc(used));
-    if (!m_data) throw std::bad_alloc();
+    m_data = static_cast<char*>(poolAllocate(used));
     setField(m_data, 1, used);
   }
   std::memcpy(m_data, other.m_data, 4);
@@ -133,14 +134,19 @@ XmlAttributes& XmlAttributes::operator=(const XmlAttributes& other) {
 
 XmlAttributes& XmlAttributes::operator=(XmlAttributes&& other) noexcept {
   if (this != &other) {
-    std::free(m_data);
+    release();
     m_data = other.m_data;
     other.m_data = nullptr;
   }
   return *this;
 }
 
-XmlAttributes::~XmlAttributes() { std::free(m_data); }
+XmlAttributes::~XmlAttributes() { release(); }
+
+void XmlAttributes::release() {
+  if (m_data) poolFree(m_data, field(m_data, 1));
+  m_data = nullptr;
+}
 
 std::size_t XmlAttributes::size() const { return m_data ? field(m_data, 2) : 0; }
 
@@ -176,9 +182,11 @@ void XmlAttributes::replaceBytes(std::size_t offset, std::size_t oldLength, std:
   if (!m_data || field(m_data, 1) < needed) {
     std::size_t capacity = m_data ? field(m_data, 1) : 0;
     capacity = std::max(needed, capacity + capacity / 2);
-    char* grown = static_cast<char*>(std::realloc(m_data, capacity));
-    if (!grown) throw std::bad_alloc();
-    if (!m_data) {
+    char* grown = static_cast<char*>(poolAllocate(capacity));
+    if (m_data) {
+      std::memcpy(grown, m_data, used);
+      poolFree(m_data, field(m_data, 1));
+    } else {
       setField(grown, 0, kHeader);
       setField(grown, 2, 0);
     }
@@ -207,6 +215,15 @@ void XmlAttributes::set(std::string_view name, std::string_view value) {
 }
 
 void XmlAttributes::add(std::string_view name, std::string_view value, bool atFront) {
+  const std::size_t size = entrySize(name, value);
+  if (!atFront && m_data && field(m_data, 1) - field(m_data, 0) >= size) {
+    // Appending with room to spare: what the reader does for every attribute.
+    const std::size_t used = field(m_data, 0);
+    putEntry(m_data + used, name, value);
+    setField(m_data, 0, used + size);
+    setField(m_data, 2, field(m_data, 2) + 1);
+    return;
+  }
   const std::size_t offset = atFront || !m_data ? kHeader : field(m_data, 0);
   replaceBytes(offset, 0, name, value);
   setField(m_data, 2, field(m_data, 2) + 1);

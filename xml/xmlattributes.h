@@ -65,6 +65,7 @@ class XmlAttributes {
   bool operator==(const XmlAttributes& other) const;
 
  private:
+  void release();
   const char* entries() const;
   const char* entriesEnd() const;
   void replaceBytes(std::size_t offset, std::size_t oldLength, std::string_view first,

@@ -1,18 +1,22 @@
 #include "xml/xmlnode.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace xml {
 
-XmlNode::XmlNode(std::string_view name, XmlNodeKind kind) : m_kind(kind), m_name(name) {}
+XmlNode::XmlNode(std::string_view name, XmlNodeKind kind)
+    : m_kind(kind), m_name(name.data(), name.size()) {}
 
 XmlNode::~XmlNode() {
   if (m_children.empty()) return;
-  // Flatten the subtree into one list and free it front to back: every node dies childless.
+  // Flatten the subtree into one list and free it front to back, so every node dies childless.
+  // Children go right after their parent: blocks are freed in the order the reader made them,
+  // which keeps the next tree built from the pool in address order.
   XmlNodeList pending;
   pending.splice(pending.end(), m_children);
   while (!pending.empty()) {
-    pending.splice(pending.end(), pending.front().m_children);
+    pending.splice(std::next(pending.begin()), pending.front().m_children);
     pending.pop_front();
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One node of an XML tree. A node owns its attributes and its children; copies are deep.
 //
-// Children live in a std::list, so iterators and references to children stay valid while
+// Children live in a std::list (XmlNodeList), so iterators and references to children stay valid while
 // other children of the same list are inserted or removed; only the removed node's own
 // iterator dies. Erase through the iterator the list hands back (it = children.erase(it)) or
 // through ChildIterator::removeCurrent(). All strings are Windows-1251 bytes.
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "xml/poolallocator.h"
 #include "xml/xmlattributes.h"
 
 namespace xml {
@@ -26,7 +27,8 @@ enum class XmlNodeKind : std::uint16_t {
 };
 
 class XmlNode;
-using XmlNodeList = std::list<XmlNode>;
+// Use this name rather than spelling out the list type: the allocator is part of it.
+using XmlNodeList = std::list<XmlNode, PoolAllocator<XmlNode>>;
 
 class XmlNode {
  public:
@@ -44,10 +46,10 @@ class XmlNode {
   void setKind(XmlNodeKind kind) { m_kind = kind; }
   // Element name; empty for comments, CDATA and doctype nodes.
   std::string_view name() const { return m_name; }
-  void setName(std::string_view name) { m_name.assign(name); }
+  void setName(std::string_view name) { m_name.assign(name.data(), name.size()); }
   // Unescaped text: element text, or the body of a comment, CDATA or doctype.
   std::string_view text() const { return m_text; }
-  void setText(std::string_view text) { m_text.assign(text); }
+  void setText(std::string_view text) { m_text.assign(text.data(), text.size()); }
 
   XmlAttributes& attributes() { return m_attributes; }
   const XmlAttributes& attributes() const { return m_attributes; }
@@ -64,8 +66,8 @@ class XmlNode {
   friend class XmlReader;
 
   XmlNodeKind m_kind = XmlNodeKind::Element;
-  std::string m_name;
-  std::string m_text;
+  XmlString m_name;
+  XmlString m_text;
   XmlAttributes m_attributes;
   XmlNodeList m_children;
 };

@@ -17,6 +17,7 @@ class XmlReader {
   bool run();
 
  private:
+  bool readDocument();
   enum class Token { End, Error, Declaration, Doctype, CommentOrCData, Skipped, Open, Complete, Closing };
 
   Token readToken(XmlNode& node);
@@ -27,13 +28,20 @@ class XmlReader {
   void moveTo(const char* pos);
   const char* find(const char* from, char c) const;
   const char* findGt(const char* from);
-  bool convertName(std::string_view raw, std::string& out);
-  void storeBody(std::string_view raw, std::string& out);
+  template <class String>
+  bool convertName(std::string_view raw, String& out);
+  template <class String>
+  void storeBody(std::string_view raw, String& out);
+  template <class String>
+  bool convert(std::string_view utf8, String& out);
   void fail(XmlError code) { m_doc.error = code; }
 
   XmlDocument& m_doc;
+  const char* m_begin;
   const char* m_cur;
   const char* m_end;
+  // The line is counted only when the read ends: the line feeds before this point.
+  const char* m_lineAt;
   bool m_assumeUtf8;
 
   // Cached answer of the last search for ">": from where it searched and what it found. A run
@@ -46,9 +54,11 @@ class XmlReader {
   XmlAttributes m_attributes;
   std::string m_name;
   std::string m_value;
+  std::string m_buffer;
 };
 
 namespace {
+
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -70,9 +80,10 @@ bool startsWithIgnoringCase(const char* p, const char* end, std::string_view ope
 }
 
 // The five predefined references in one left-to-right pass: "&amp;lt;" gives "&lt;".
-void decodeEntities(std::string& text) {
+template <class String>
+void decodeEntities(String& text) {
   std::size_t in = text.find('&');
-  if (in == std::string::npos) return;
+  if (in == String::npos) return;
   static constexpr struct {
     std::string_view reference;
     char replacement;
@@ -80,7 +91,7 @@ void decodeEntities(std::string& text) {
   std::size_t out = in;
   while (in < text.size()) {
     if (text[in] == '&') {
-      const std::string_view rest = std::string_view(text).substr(in);
+      const std::string_view rest = std::string_view(text.data(), text.size()).substr(in);
       bool replaced = false;
       for (const auto& e : kEntities) {
         if (rest.substr(0, e.reference.size()) == e.reference) {
@@ -100,14 +111,19 @@ void decodeEntities(std::string& text) {
 }  // namespace
 
 XmlReader::XmlReader(XmlDocument& document, const char* data, std::size_t size, bool assumeUtf8)
-    : m_doc(document), m_cur(data), m_end(data + size), m_assumeUtf8(assumeUtf8) {
+    : m_doc(document),
+      m_begin(data),
+      m_cur(data),
+      m_end(data + size),
+      m_lineAt(data),
+      m_assumeUtf8(assumeUtf8) {
   // The text ends at its first NUL byte, as the text of a file always has for these programs.
   if (const void* nul = std::memchr(data, 0, size)) m_end = static_cast<const char*>(nul);
 }
 
 void XmlReader::moveTo(const char* pos) {
-  m_doc.line += static_cast<unsigned>(std::count(m_cur, pos, '\n'));
   m_cur = pos;
+  m_lineAt = pos;
 }
 
 const char* XmlReader::find(const char* from, char c) const {
@@ -121,17 +137,29 @@ const char* XmlReader::findGt(const char* from) {
   return m_gtPos;
 }
 
-bool XmlReader::convertName(std::string_view raw, std::string& out) {
-  if (!m_doc.utf8) {
-    out.assign(raw);
-    return true;
-  }
-  return Utf8ToCp1251(raw, out);
+template <class String>
+bool XmlReader::convert(std::string_view utf8, String& out) {
+  // Through a scratch buffer, so that the tree's strings are allocated at their final size.
+  if (m_buffer.size() < utf8.size()) m_buffer.resize(std::max(utf8.size(), 2 * m_buffer.size()));
+  std::size_t written = 0;
+  if (!Utf8ToCp1251(utf8, m_buffer.data(), written)) return false;
+  out.assign(m_buffer.data(), written);
+  return true;
 }
 
-void XmlReader::storeBody(std::string_view raw, std::string& out) {
+template <class String>
+bool XmlReader::convertName(std::string_view raw, String& out) {
+  if (!m_doc.utf8) {
+    out.assign(raw.data(), raw.size());
+    return true;
+  }
+  return convert(raw, out);
+}
+
+template <class String>
+void XmlReader::storeBody(std::string_view raw, String& out) {
   // Text that is not valid UTF-8 in a UTF-8 file is kept as it stands.
-  if (!m_doc.utf8 || !Utf8ToCp1251(raw, out)) out.assign(raw);
+  if (!m_doc.utf8 || !convert(raw, out)) out.assign(raw.data(), raw.size());
 }
 
 bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& out) {
@@ -140,8 +168,11 @@ bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& ou
     const char* nameStart = p;
     while (p < end && *p != '=' && !isBlank(*p)) ++p;
     if (p == nameStart) return true;  // nothing readable as a name: the list ends quietly
-    if (!convertName(std::string_view(nameStart, static_cast<std::size_t>(p - nameStart)), m_name))
-      return true;
+    std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
+    if (m_doc.utf8) {
+      if (!convert(name, m_name)) return true;
+      name = m_name;
+    }
     p = skipBlanks(p, end);
     if (p == end || *p != '=') return true;
     p = skipBlanks(p + 1, end);
@@ -156,17 +187,20 @@ bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& ou
       fail(XmlError::BadAttributeValue);
       return false;
     }
-    const std::string_view raw(p, static_cast<std::size_t>(close - p));
+    std::string_view value(p, static_cast<std::size_t>(close - p));
     if (m_doc.utf8) {
-      if (!Utf8ToCp1251(raw, m_value)) {
+      if (!convert(value, m_value)) {
         fail(XmlError::BadAttributeValue);
         return false;
       }
-    } else {
-      m_value.assign(raw);
+      value = m_value;
     }
-    decodeEntities(m_value);
-    out.add(m_name, m_value);
+    if (value.find('&') != std::string_view::npos) {
+      if (value.data() != m_value.data()) m_value.assign(value);
+      decodeEntities(m_value);
+      value = m_value;
+    }
+    out.add(name, value);
     p = skipBlanks(close + 1, end);
   }
   return true;
@@ -190,6 +224,7 @@ XmlReader::Token XmlReader::readToken(XmlNode& node) {
       {"<!", ">", XmlError::UnclosedDoctype, XmlNodeKind::Doctype},
   };
   for (const auto& c : kConstructs) {
+    if (lt[1] != '?' && lt[1] != '!') break;  // lt + 1 <= gt: a tag, the usual case
     if (!startsWithIgnoringCase(lt, m_end, c.opener)) continue;
     const char* bodyStart = lt + c.opener.size();
     const std::string_view rest(bodyStart, static_cast<std::size_t>(m_end - bodyStart));
@@ -224,7 +259,7 @@ XmlReader::Token XmlReader::readToken(XmlNode& node) {
   if (empty) {
     if (closing) {
       fail(XmlError::CloseAndEmpty);
-      m_cur = gt + 1;  // lines are not counted here; the read ends anyway
+      m_cur = gt + 1;  // the line stays where the tag began; the read ends anyway
       return Token::Error;
     }
     bodyEnd = gt - 1;
@@ -268,7 +303,7 @@ XmlReader::Token XmlReader::readContent(XmlNode& node) {
     fail(XmlError::BadName);
     return Token::Error;
   }
-  if (m_name != node.m_name) {
+  if (std::string_view(m_name) != std::string_view(node.m_name.data(), node.m_name.size())) {
     fail(XmlError::CloseMismatch);
     return Token::Error;
   }
@@ -315,10 +350,16 @@ bool XmlReader::readChildren(XmlNode& root) {
 }
 
 bool XmlReader::run() {
+  const bool ok = readDocument();
+  m_doc.line = 1 + static_cast<unsigned>(std::count(m_begin, m_lineAt, '\n'));
+  return ok;
+}
+
+bool XmlReader::readDocument() {
   m_doc.reset();
   m_doc.utf8 = m_assumeUtf8;
   if (m_end - m_cur >= 3 && std::memcmp(m_cur, "\xEF\xBB\xBF", 3) == 0) {
-    m_cur += 3;
+    moveTo(m_cur + 3);
     m_doc.utf8 = true;
   }
   for (;;) {
@@ -338,7 +379,7 @@ bool XmlReader::run() {
           fail(XmlError::SecondDoctype);
           return false;
         }
-        m_doc.doctype = m_node.m_text;
+        m_doc.doctype.assign(m_node.m_text.data(), m_node.m_text.size());
         break;
       case Token::CommentOrCData:
       case Token::Skipped:

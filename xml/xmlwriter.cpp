@@ -1,5 +1,8 @@
 #include "xml/xmlwriter.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "xml/codepage.h"
@@ -7,156 +10,212 @@
 namespace xml {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 // A wrapped attribute list breaks once this many bytes have been written since the last break.
 constexpr std::size_t kWrapAfter = 230;
+// The longest form one byte can take: "&quot;".
+constexpr std::size_t kMaxExpansion = 6;
 
-// Bytes that need more than a copy: the four escaped characters, and with conversion every
-// byte from 0x80 up.
-struct Special {
-  bool escaped[256] = {};
-  bool converted[256] = {};
-  constexpr Special() {
-    escaped[static_cast<unsigned char>('&')] = true;
-    escaped[static_cast<unsigned char>('<')] = true;
-    escaped[static_cast<unsigned char>('>')] = true;
-    escaped[static_cast<unsigned char>('"')] = true;
-    for (int b = 0x80; b < 256; ++b) {
-      converted[b] = true;
-    }
-    for (int b = 0; b < 256; ++b) {
-      converted[b] = converted[b] || escaped[b];
-    }
-  }
+// What each byte becomes, padded to eight bytes so that it can be copied in one move.
+struct Replacement {
+  char bytes[7];
+  unsigned char length;
 };
-constexpr Special kSpecial;
+using Table = std::array<Replacement, 256>;
 
-std::string_view entity(char c) {
-  switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: return "&quot;";
+Table makeTable(bool escape, bool convert) {
+  Table t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    Replacement& r = t[b];
+    std::string_view entity;
+    if (escape) {
+      // The apostrophe stays: values are always written between double quotes.
+      switch (b) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: break;
+      }
+    }
+    if (!entity.empty()) {
+      std::memcpy(r.bytes, entity.data(), entity.size());
+      r.length = static_cast<unsigned char>(entity.size());
+    } else if (convert && b >= 0x80) {
+      const Utf8Bytes u = Cp1251ToUtf8(static_cast<unsigned char>(b));
+      std::memcpy(r.bytes, u.bytes, u.length);
+      r.length = u.length;
+    } else {
+      r.bytes[0] = static_cast<char>(b);
+      r.length = 1;
+    }
   }
+  return t;
 }
+
+const Table kEscape = makeTable(true, false);
+const Table kEscapeConvert = makeTable(true, true);
+const Table kConvert = makeTable(false, true);
+
+// Runs of bytes that stay as they are go by memcpy; text in Windows-1251 is mostly such runs.
+char* translate(const Table& table, std::string_view piece, char* o) {
+  const char* p = piece.data();
+  const char* const end = p + piece.size();
+  while (p < end) {
+    const char* run = p;
+    while (p < end && table[static_cast<unsigned char>(*p)].length == 1 &&
+           table[static_cast<unsigned char>(*p)].bytes[0] == *p)
+      ++p;
+    std::memcpy(o, run, static_cast<std::size_t>(p - run));
+    o += p - run;
+    for (; p < end; ++p) {
+      const Replacement& r = table[static_cast<unsigned char>(*p)];
+      if (r.length == 1 && r.bytes[0] == *p) break;
+      std::memcpy(o, &r, sizeof r);
+      o += r.length;
+    }
+  }
+  return o;
+}
+
+constexpr std::size_t kBufferSize = 64 * 1024;
 
 }  // namespace
 
+XmlWriter::XmlWriter(std::string& output) : m_out(output), m_buffer(kBufferSize) {}
+
+char* XmlWriter::room(std::size_t bytes) {
+  if (m_buffer.size() - m_length < bytes) {
+    flush();
+    if (m_buffer.size() < bytes) m_buffer.resize(bytes);
+  }
+  return m_buffer.data() + m_length;
+}
+
+void XmlWriter::flush() {
+  m_out.append(m_buffer.data(), m_length);
+  m_length = 0;
+}
+
+void XmlWriter::putRaw(std::string_view piece) {
+  std::memcpy(room(piece.size()), piece.data(), piece.size());
+  m_length += piece.size();
+}
+
 void XmlWriter::put(std::string_view piece) {
-  if (m_convert) Cp1251ToUtf8(piece, m_out);
-  else m_out.append(piece);
+  if (!m_convert) {
+    putRaw(piece);
+    return;
+  }
+  char* o = room(piece.size() * 3 + sizeof(Replacement));
+  m_length = static_cast<std::size_t>(translate(kConvert, piece, o) - m_buffer.data());
 }
 
 void XmlWriter::putEscaped(std::string_view piece) {
-  // Copies of the text are escaped; the tree keeps its own text unescaped. The apostrophe
-  // is left alone: values are always written between double quotes.
-  const bool* special = m_convert ? kSpecial.converted : kSpecial.escaped;
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < piece.size(); ++i) {
-    const auto b = static_cast<unsigned char>(piece[i]);
-    if (!special[b]) continue;
-    m_out.append(piece.data() + run, i - run);
-    run = i + 1;
-    if (kSpecial.escaped[b]) m_out.append(entity(piece[i]));
-    else Cp1251ToUtf8(piece.substr(i, 1), m_out);
-  }
-  m_out.append(piece.data() + run, piece.size() - run);
+  // Copies of the text are escaped; the tree keeps its own text unescaped.
+  char* o = room(piece.size() * kMaxExpansion + sizeof(Replacement));
+  o = translate(m_convert ? kEscapeConvert : kEscape, piece, o);
+  m_length = static_cast<std::size_t>(o - m_buffer.data());
+}
+
+void XmlWriter::indent(std::size_t levels) {
+  std::memset(room(levels * 2), ' ', levels * 2);
+  m_length += levels * 2;
 }
 
 bool XmlWriter::WriteDeclaration(const XmlDocument& document) {
-  put("<?xml version=\"1.0\" encoding=\"");
-  put(document.utf8 ? "utf-8" : "Windows-1251");
-  put("\" ?>\r\n");
+  putRaw("<?xml version=\"1.0\" encoding=\"");
+  putRaw(document.utf8 ? "utf-8" : "Windows-1251");
+  putRaw("\" ?>\r\n");
   if (!document.doctype.empty()) {
-    put("<!");
+    putRaw("<!");
     put(document.doctype);
-    put(">\r\n");
+    putRaw(">\r\n");
   }
+  flush();
   return true;
 }
 
 bool XmlWriter::WriteNode(const XmlDocument& /*document*/, const XmlNode& node, unsigned depth) {
-  // Open elements with the next child to write; a loop instead of recursion, so a tree of any
+
+  auto close = [&](const XmlNode& n) {
+    putRaw("</");
+    putEscaped(n.name());
+    putRaw(">\r\n");
+  };
+  // Writes one node; true when it has children that must follow before its closing tag.
+  auto start = [&](const XmlNode& n, std::size_t level) {
+    switch (n.kind()) {
+      case XmlNodeKind::Doctype:
+        putRaw("<!");
+        put(n.text());
+        putRaw(">\r\n");
+        return false;
+      case XmlNodeKind::Comment:
+        putRaw("<!--");
+        put(n.text());
+        putRaw("-->\r\n");
+        return false;
+      case XmlNodeKind::CData:
+        putRaw("<![CDATA[");
+        put(n.text());
+        putRaw("]]>\r\n");
+        return false;
+      default:
+        break;
+    }
+    indent(level);
+    putRaw("<");
+    putEscaped(n.name());
+    std::size_t mark = m_length;
+    bool first = true;
+    for (const XmlAttribute a : n.attributes()) {
+      if (m_wrap && !first && m_length - mark >= kWrapAfter) {
+        putRaw("\r\n   ");
+        mark = m_length;
+      }
+      first = false;
+      putRaw(" ");
+      putEscaped(a.name);
+      putRaw("=\"");
+      putEscaped(a.value);
+      putRaw("\"");
+    }
+    if (n.children().empty()) {
+      if (n.text().empty()) {
+        putRaw("/>\r\n");
+        return false;
+      }
+      putRaw(">");
+      if (n.kind() == XmlNodeKind::Script) put(n.text());
+      else putEscaped(n.text());
+      close(n);
+      return false;
+    }
+    putRaw(">\r\n");
+    return true;
+  };
+
+  // Open elements with the next child to write: a loop instead of recursion, so a tree of any
   // depth the reader accepted can be written back.
   struct Open {
     const XmlNode* node;
     XmlNodeList::const_iterator next;
   };
   std::vector<Open> open;
-  const unsigned base = depth;
-
-  auto indent = [this](std::size_t levels) { m_out.append(levels * 2, ' '); };
-  auto close = [&](const XmlNode& n, std::size_t level, bool withIndent) {
-    if (withIndent) indent(level);
-    put("</");
-    putEscaped(n.name());
-    put(">\r\n");
-  };
-  // Writes one node; true when it has children that must follow before its closing tag.
-  auto start = [&](const XmlNode& n, std::size_t level) {
-    switch (n.kind()) {
-      case XmlNodeKind::Doctype:
-        put("<!");
-        put(n.text());
-        put(">\r\n");
-        return false;
-      case XmlNodeKind::Comment:
-        put("<!--");
-        put(n.text());
-        put("-->\r\n");
-        return false;
-      case XmlNodeKind::CData:
-        put("<![CDATA[");
-        put(n.text());
-        put("]]>\r\n");
-        return false;
-      default:
-        break;
-    }
-    indent(level);
-    m_out.push_back('<');
-    putEscaped(n.name());
-    std::size_t mark = m_out.size();
-    bool first = true;
-    for (const XmlAttribute a : n.attributes()) {
-      if (m_wrap && !first && m_out.size() - mark >= kWrapAfter) {
-        m_out.append("\r\n   ");
-        mark = m_out.size();
-      }
-      first = false;
-      m_out.push_back(' ');
-      putEscaped(a.name);
-      m_out.append("=\"");
-      putEscaped(a.value);
-      m_out.push_back('"');
-    }
-    if (n.children().empty()) {
-      if (n.text().empty()) {
-        m_out.append("/>\r\n");
-        return false;
-      }
-      m_out.push_back('>');
-      if (n.kind() == XmlNodeKind::Script) put(n.text());
-      else putEscaped(n.text());
-      close(n, level, false);
-      return false;
-    }
-    m_out.append(">\r\n");
-    return true;
-  };
-
-  if (start(node, base)) open.push_back({&node, node.children().begin()});
+  if (start(node, depth)) open.push_back({&node, node.children().begin()});
   while (!open.empty()) {
     Open& top = open.back();
-    const std::size_t level = base + open.size();
+    const std::size_t level = depth + open.size();
     if (top.next == top.node->children().end()) {
-      close(*top.node, level - 1, true);
+      indent(level - 1);
+      close(*top.node);
       open.pop_back();
       continue;
     }
     const XmlNode& child = *top.next++;
     if (start(child, level)) open.push_back({&child, child.children().begin()});
   }
+  flush();
   return true;
 }
 

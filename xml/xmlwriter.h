@@ -3,6 +3,7 @@
 // tree with two-space indentation and CR LF line ends, appended to a caller-owned string.
 
 #include <string>
+#include <vector>
 
 #include "xml/xmldocument.h"
 
@@ -10,7 +11,7 @@ namespace xml {
 
 class XmlWriter {
  public:
-  explicit XmlWriter(std::string& output) : m_out(output) {}
+  explicit XmlWriter(std::string& output);
 
   // Convert every piece from Windows-1251 to UTF-8 as it is written.
   void setConvert(bool convert) { m_convert = convert; }
@@ -23,10 +24,18 @@ class XmlWriter {
   bool WriteNode(const XmlDocument& document, const XmlNode& node, unsigned depth);
 
  private:
+  char* room(std::size_t bytes);
   void put(std::string_view piece);
   void putEscaped(std::string_view piece);
+  void putRaw(std::string_view piece);
+  void indent(std::size_t levels);
+  void flush();
 
+  // Pieces are gathered in a buffer of a few kilobytes that is appended to the output when
+  // full and before each public call returns.
   std::string& m_out;
+  std::vector<char> m_buffer;
+  std::size_t m_length = 0;
   bool m_convert = false;
   bool m_wrap = false;
 };
