@@ -66,10 +66,7 @@ bool wellFormed(const std::string& path, bool differenceFile) {
   if (std::system("command -v xmllint >/dev/null 2>&1") != 0) return true;
   std::string checked = path;
   if (differenceFile) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string bytes = text.str();
+    std::string bytes = readFile(path);
     for (std::size_t at = bytes.find(" @"); at != std::string::npos; at = bytes.find(" @", at)) {
       bytes[at + 1] = '_';
     }
@@ -77,6 +74,13 @@ bool wellFormed(const std::string& path, bool differenceFile) {
     std::ofstream(checked, std::ios::binary) << bytes;
   }
   return std::system(("xmllint --noout '" + checked + "' 2>/dev/null").c_str()) == 0;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::string caseName(std::size_t index, const char* what) {

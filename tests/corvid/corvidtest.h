@@ -30,6 +30,9 @@ std::string apply(std::string_view source, std::string_view difference, bool rem
 // names are not XML names.
 bool wellFormed(const std::string& path, bool differenceFile = false);
 
+// A whole file's bytes (empty when it cannot be read).
+std::string readFile(const std::string& path);
+
 // A fresh empty folder for one test's files.
 std::string tempFolder();
 

@@ -21,13 +21,8 @@ CliRun run(const std::string& arguments) {
   const std::string dir = corvidtest::tempFolder();
   const std::string command = std::string(CORVID_CLI) + " " + arguments + " 2>" + dir + "err >" + dir + "out";
   const int raw = std::system(command.c_str());
-  auto slurp = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir + "err"), slurp(dir + "out")};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, corvidtest::readFile(dir + "err"),
+          corvidtest::readFile(dir + "out")};
 }
 
 TEST(CorvidCli, ExitStatuses) {

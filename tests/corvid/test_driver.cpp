@@ -29,13 +29,6 @@ void put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 std::vector<std::string> entries(const std::string& folder) {
@@ -89,15 +82,15 @@ TEST_F(DriverTest, WriteReplacesTheTargetOnlyWhenComplete) {
   put(dir + "out.xml", "old");
   ::chmod((dir + "out.xml").c_str(), 0640);
   ASSERT_TRUE(driver.writeDocument(dir + "out.xml", doc, true));
-  EXPECT_EQ(get(dir + "out.xml"),
+  EXPECT_EQ(corvidtest::readFile(dir + "out.xml"),
             "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<zelom3>\r\n  <SVG>\r\n"
             "    <Item process=\"svg1\"/>\r\n  </SVG>\r\n  <E a=\"Ж\"/>\r\n</zelom3>\r\n");
   struct stat info {};
   ASSERT_EQ(::stat((dir + "out.xml").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   ASSERT_TRUE(driver.writeDocument(dir + "out1251.xml", doc, false));
-  EXPECT_NE(get(dir + "out1251.xml").find("encoding=\"Windows-1251\""), std::string::npos);
-  EXPECT_NE(get(dir + "out1251.xml").find("a=\"\xC6\""), std::string::npos);
+  EXPECT_NE(corvidtest::readFile(dir + "out1251.xml").find("encoding=\"Windows-1251\""), std::string::npos);
+  EXPECT_NE(corvidtest::readFile(dir + "out1251.xml").find("a=\"\xC6\""), std::string::npos);
   EXPECT_TRUE(corvidtest::wellFormed(dir + "out.xml"));
   EXPECT_TRUE(corvidtest::wellFormed(dir + "out1251.xml"));
 
@@ -109,7 +102,7 @@ TEST_F(DriverTest, WriteReplacesTheTargetOnlyWhenComplete) {
   ASSERT_EQ(reporter.errors.size(), 2u);
   EXPECT_EQ(reporter.errors[0], "Ошибка создания файла " + dir + "taken");
   EXPECT_EQ(reporter.errors[1], "Ошибка создания файла " + dir + "nofolder/out.xml");
-  EXPECT_EQ(get(dir + "taken/inside"), "keep");
+  EXPECT_EQ(corvidtest::readFile(dir + "taken/inside"), "keep");
   EXPECT_EQ(entries(dir).size(), 5u);  // a, b, out, out1251, taken
 
   // A symbolic link is written through, not replaced.
@@ -118,7 +111,7 @@ TEST_F(DriverTest, WriteReplacesTheTargetOnlyWhenComplete) {
   struct stat linkInfo {};
   ASSERT_EQ(::lstat((dir + "link.xml").c_str(), &linkInfo), 0);
   EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
-  EXPECT_EQ(get(dir + "out.xml"), get(dir + "out1251.xml"));
+  EXPECT_EQ(corvidtest::readFile(dir + "out.xml"), corvidtest::readFile(dir + "out1251.xml"));
 }
 
 TEST_F(DriverTest, CreateThenApplyGivesTheChangedFile) {
@@ -132,8 +125,8 @@ TEST_F(DriverTest, CreateThenApplyGivesTheChangedFile) {
   xml::XmlDocument b;
   ASSERT_TRUE(driver.loadDocument(options.changedPath, b));
   ASSERT_TRUE(driver.writeDocument(dir + "b-normal.xml", b, false));
-  EXPECT_EQ(get(dir + "r.xml"), get(dir + "b-normal.xml"));
-  EXPECT_EQ(get(dir + "d.xml").find("@check"), std::string::npos);
+  EXPECT_EQ(corvidtest::readFile(dir + "r.xml"), corvidtest::readFile(dir + "b-normal.xml"));
+  EXPECT_EQ(corvidtest::readFile(dir + "d.xml").find("@check"), std::string::npos);
 }
 
 TEST_F(DriverTest, FailedLoadsWriteNothing) {

@@ -34,13 +34,6 @@ std::string firstDifference(const std::string& got, const std::string& want) {
   return "result:\n" + got.substr(start, 600) + "\nexpected:\n" + want.substr(start, 600);
 }
 
-std::string get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(RoundTrip, GeneratedPairs) {
   const std::string dir = corvidtest::tempFolder();
   for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -71,9 +64,9 @@ TEST(RoundTrip, GeneratedPairs) {
     ASSERT_TRUE(driver.loadDocument(options.changedPath, normalB));
     corvid::KeySynthesis(normalB);
     ASSERT_TRUE(driver.writeDocument(dir + "b-normal.xml", normalB, options.utf8));
-    const std::string result = get(dir + "r.xml");
-    const std::string difference = get(dir + "d.xml");
-    const std::string expected = get(dir + "b-normal.xml");
+    const std::string result = corvidtest::readFile(dir + "r.xml");
+    const std::string difference = corvidtest::readFile(dir + "d.xml");
+    const std::string expected = corvidtest::readFile(dir + "b-normal.xml");
     ASSERT_TRUE(result == expected) << firstDifference(result, expected) << "\ndifference:\n"
                                     << difference.substr(0, 3000);
 
@@ -83,8 +76,8 @@ TEST(RoundTrip, GeneratedPairs) {
     options.resultPath = dir + "r-linear.xml";
     ASSERT_EQ(driver.createDifference(options, false), corvid::Driver::Outcome::Written);
     ASSERT_EQ(driver.applyDifference(options, false), corvid::Driver::Outcome::Written);
-    EXPECT_EQ(get(dir + "d-linear.xml"), difference);
-    EXPECT_EQ(get(dir + "r-linear.xml"), result);
+    EXPECT_EQ(corvidtest::readFile(dir + "d-linear.xml"), difference);
+    EXPECT_EQ(corvidtest::readFile(dir + "r-linear.xml"), result);
 
     if (seed % 8 == 0) {
       EXPECT_TRUE(corvidtest::wellFormed(dir + "r.xml"));
@@ -114,8 +107,8 @@ TEST(RoundTrip, IndexAgreesOnLongLists) {
     driver.setMatching(linear ? corvid::Matching::Linear : corvid::Matching::Indexed);
     ASSERT_EQ(driver.createDifference(options, false), corvid::Driver::Outcome::Written);
     ASSERT_EQ(driver.applyDifference(options, false), corvid::Driver::Outcome::Written);
-    outputs[linear][0] = get(options.diffCreatePath);
-    outputs[linear][1] = get(options.resultPath);
+    outputs[linear][0] = corvidtest::readFile(options.diffCreatePath);
+    outputs[linear][1] = corvidtest::readFile(options.resultPath);
   }
   EXPECT_EQ(outputs[0][0], outputs[1][0]);
   EXPECT_EQ(outputs[0][1], outputs[1][1]);
