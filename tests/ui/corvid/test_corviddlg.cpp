@@ -62,22 +62,19 @@ void put(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-QLineEdit* edit(QWidget& dialog, int id) {
-  auto* widget = dialog.findChild<QLineEdit*>(QString::number(id));
-  Q_ASSERT(widget != nullptr);
+// The control with that id; a missing one ends the run, since every later step would need it.
+template <typename Widget>
+Widget* control(QWidget& dialog, int id) {
+  auto* widget = dialog.findChild<Widget*>(QString::number(id));
+  if (widget == nullptr) qFatal("no control %d", id);
   return widget;
 }
 
-QCheckBox* check(QWidget& dialog, int id) {
-  auto* widget = dialog.findChild<QCheckBox*>(QString::number(id));
-  Q_ASSERT(widget != nullptr);
-  return widget;
-}
+QLineEdit* edit(QWidget& dialog, int id) { return control<QLineEdit>(dialog, id); }
+QCheckBox* check(QWidget& dialog, int id) { return control<QCheckBox>(dialog, id); }
 
 void click(QWidget& dialog, int id) {
-  auto* button = dialog.findChild<QPushButton*>(QString::number(id));
-  QVERIFY(button != nullptr);
-  QTest::mouseClick(button, Qt::LeftButton);
+  QTest::mouseClick(control<QPushButton>(dialog, id), Qt::LeftButton);
 }
 
 }  // namespace
@@ -93,7 +90,8 @@ class CorvidDlgTest : public QObject {
   void initTestCase() {
     QVERIFY(m_dir.isValid());
     // A source and a changed configuration in both encodings, and an items file that leaves
-    // one element out, so a dialog that drops a field writes other bytes than corvid-cli.
+    // one element out, so a dialog that drops a field or a check box writes other bytes than
+    // corvid-cli.
     put(path("a.xml"),
         "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n<zelom3 v=\"1\">\r\n"
         "  <P name=\"p\"><C name=\"c1\"/><C name=\"c2\"/></P>\r\n"
@@ -103,6 +101,8 @@ class CorvidDlgTest : public QObject {
         "  <P name=\"p\" x=\"1\"><C name=\"c1\"/></P>\r\n  <K name=\"k\" t=\"Пока\" u=\"2\"/>\r\n"
         "  <Q name=\"q\" v=\"2\"/>\r\n  <N name=\"новый\">текст</N>\r\n</zelom3>\r\n");
     put(path("items.xml"), "<any><Q name=\"q\" @ignore=\"1\"/></any>");
+    // An added element that the source has already: "-sadd" replaces it, else it is doubled.
+    put(path("added.xml"), "<zelom3 v=\"1\"><K name=\"k\" t=\"новое\" @CMP=\"+\"/></zelom3>");
     put(path("broken.xml"), "<zelom3>\n<P name=\"p\"></C>\n</zelom3>");
   }
 
@@ -207,11 +207,15 @@ class CorvidDlgTest : public QObject {
   void buttonsWriteWhatCorvidCliWrites() {
     QFETCH(QStringList, flags);
     QTemporaryDir out;
-    const QStringList inputs = {"-m" + path("a.xml"), "-c" + path("b.xml"),
-                                "-i" + path("items.xml")};
-    const QStringList cliOutputs = {"-d" + out.filePath("cli-d.xml"),
-                                    "-r" + out.filePath("cli-r.xml")};
-    QCOMPARE(QProcess::execute(CORVID_CLI, inputs + cliOutputs + flags + QStringList{"-acmp", "-adiff"}),
+    const QString source = "-m" + path("a.xml");
+    QCOMPARE(QProcess::execute(CORVID_CLI, QStringList{source, "-c" + path("b.xml"),
+                                                       "-i" + path("items.xml"),
+                                                       "-d" + out.filePath("cli-d.xml"), "-acmp"} +
+                                               flags),
+             0);
+    QCOMPARE(QProcess::execute(CORVID_CLI, QStringList{source, "-d" + path("added.xml"),
+                                                       "-r" + out.filePath("cli-r.xml"), "-adiff"} +
+                                               flags),
              0);
 
     // The dialog filled by hand, not from the command line.
@@ -223,14 +227,13 @@ class CorvidDlgTest : public QObject {
     edit(dialog, 1002)->setText(path("b.xml"));
     edit(dialog, 1014)->setText(path("items.xml"));
     edit(dialog, 1005)->setText(out.filePath("dlg-d.xml"));
-    edit(dialog, 1010)->setText(out.filePath("dlg-d.xml"));
     edit(dialog, 1012)->setText(out.filePath("dlg-r.xml"));
     check(dialog, 1016)->setChecked(flags.contains("-utf8"));
     check(dialog, 1017)->setChecked(flags.contains("-sadd"));
     check(dialog, 1019)->setChecked(flags.contains("-difattr"));
-
     click(dialog, 1004);
     QCOMPARE(prompts.informations, std::vector<std::string>{"Выполнено"});
+    edit(dialog, 1010)->setText(path("added.xml"));
     click(dialog, 1007);
     QCOMPARE(prompts.informations, (std::vector<std::string>{"Выполнено", "Выполнено"}));
     QVERIFY(prompts.errors.empty());
@@ -238,7 +241,9 @@ class CorvidDlgTest : public QObject {
     const QByteArray diff = contents(out.filePath("dlg-d.xml"));
     QVERIFY(!diff.isEmpty());
     QCOMPARE(diff, contents(out.filePath("cli-d.xml")));
-    QCOMPARE(contents(out.filePath("dlg-r.xml")), contents(out.filePath("cli-r.xml")));
+    const QByteArray result = contents(out.filePath("dlg-r.xml"));
+    QVERIFY(!result.isEmpty());
+    QCOMPARE(result, contents(out.filePath("cli-r.xml")));
     QVERIFY(dialog.isVisible());
   }
 
