@@ -4,6 +4,7 @@
 // holds A's root with only the top-level elements that differ, each marked in "@CMP".
 
 #include <string_view>
+#include <unordered_map>
 
 #include "corvid/childindex.h"
 #include "xml/xmldocument.h"
@@ -34,9 +35,14 @@ class DiffCreator {
   static std::string_view settleMark(std::string_view before, std::string_view changed);
 
  private:
-  bool compare(xml::XmlNode& xParent, xml::XmlNode& yParent, std::string_view missing) const;
-  void mergeAdded(xml::XmlNode& bParent, xml::XmlNode& aParent) const;
-  void mergeChanged(xml::XmlNode& bParent, xml::XmlNode& aParent) const;
+  // The second comparison's pairing (changed element to source counterpart), which both merges
+  // follow exactly.
+  using Pairs = std::unordered_map<const xml::XmlNode*, xml::XmlNode*>;
+
+  bool compare(xml::XmlNode& xParent, xml::XmlNode& yParent, std::string_view missing,
+               Pairs* pairs) const;
+  void mergeAdded(xml::XmlNode& bParent, xml::XmlNode& aParent, const Pairs& pairs) const;
+  void mergeChanged(xml::XmlNode& bParent, const Pairs& pairs) const;
 
   bool m_attributesOnly;
   Matching m_matching;
