@@ -203,7 +203,9 @@ bool DiffCreator::compare(XmlNode& xParent, XmlNode& yParent, std::string_view m
     std::string_view m;
     if (childrenEqual) {
       if (ownEqual) {
-        setMark(n, mark::kEqual);
+        // The changed side's equal elements stay unmarked: the merges read "=" from the
+        // recorded pairing, which saves an attribute edit per element.
+        if (!pairs) setMark(n, mark::kEqual);
         continue;
       }
       // "*+" sets attributes only, so a changed text needs "*".
@@ -236,9 +238,15 @@ std::string_view DiffCreator::settleMark(std::string_view before, std::string_vi
   return changed == mark::kChangedAttributes ? mark::kChangedAttributes : mark::kChanged;
 }
 
+std::optional<std::string_view> DiffCreator::changedMark(const XmlNode& n, const Pairs& pairs) {
+  if (auto m = markOf(n)) return m;
+  if (pairs.count(&n)) return mark::kEqual;
+  return std::nullopt;
+}
+
 void DiffCreator::mergeAdded(XmlNode& bParent, XmlNode& aParent, const Pairs& pairs) const {
   for (XmlNode& n : bParent.children()) {
-    auto m = markOf(n);
+    auto m = changedMark(n, pairs);
     if (!m) continue;
     const bool atFront = isBegin(n);
     if (*m == mark::kAdded) {
@@ -268,7 +276,7 @@ void DiffCreator::mergeAdded(XmlNode& bParent, XmlNode& aParent, const Pairs& pa
 
 void DiffCreator::mergeChanged(XmlNode& bParent, const Pairs& pairs) const {
   for (XmlNode& n : bParent.children()) {
-    auto m = markOf(n);
+    auto m = changedMark(n, pairs);
     if (!m || *m == mark::kAdded) continue;
     auto paired = pairs.find(&n);
     if (paired == pairs.end()) continue;

@@ -3,6 +3,7 @@
 // configuration B. Both documents arrive loaded and normalised and are consumed; afterwards A
 // holds A's root with only the top-level elements that differ, each marked in "@CMP".
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -41,6 +42,8 @@ class DiffCreator {
 
   bool compare(xml::XmlNode& xParent, xml::XmlNode& yParent, std::string_view missing,
                Pairs* pairs) const;
+  // A changed-side element's mark from the second comparison ("=" for a paired unmarked one).
+  static std::optional<std::string_view> changedMark(const xml::XmlNode& n, const Pairs& pairs);
   void mergeAdded(xml::XmlNode& bParent, xml::XmlNode& aParent, const Pairs& pairs) const;
   void mergeChanged(xml::XmlNode& bParent, const Pairs& pairs) const;
 
