@@ -91,7 +91,29 @@ void removeEqual(XmlNode& parent) {
 
 }  // namespace
 
+namespace {
+
+// The same attributes in the same order with the same bytes, the tool's own aside: the common
+// case, settled in one walk instead of a lookup per attribute.
+bool sameAttributes(const xml::XmlAttributes& a, const xml::XmlAttributes& b) {
+  auto i = a.begin();
+  auto j = b.begin();
+  for (;;) {
+    while (i != a.end() && isReservedName((*i).name)) ++i;
+    while (j != b.end() && isReservedName((*j).name)) ++j;
+    if (i == a.end() || j == b.end()) return i == a.end() && j == b.end();
+    const xml::XmlAttribute x = *i;
+    const xml::XmlAttribute y = *j;
+    if (x.name != y.name || x.value != y.value) return false;
+    ++i;
+    ++j;
+  }
+}
+
+}  // namespace
+
 int DiffCreator::compareAttributes(const XmlNode& r, const XmlNode& n) {
+  if (sameAttributes(r.attributes(), n.attributes())) return 0;
   for (const xml::XmlAttribute attr : r.attributes()) {
     if (!isReservedName(attr.name) && !n.attributes().find(attr.name)) return 3;
   }
@@ -157,7 +179,8 @@ int DiffCreator::compareLists(const XmlNode& r, const XmlNode& n) {
   return a == b ? 1 : 2;
 }
 
-bool DiffCreator::compare(XmlNode& xParent, XmlNode& yParent, std::string_view missing) const {
+bool DiffCreator::compare(XmlNode& xParent, XmlNode& yParent, std::string_view missing,
+                          Pairs* pairs) const {
   bool result = true;
   ChildIndex index(yParent.children(), m_matching, true);
   for (XmlNode& n : xParent.children()) {
@@ -173,13 +196,16 @@ bool DiffCreator::compare(XmlNode& xParent, XmlNode& yParent, std::string_view m
     const int list = compareLists(*r, n);
     bool childrenEqual = list == 1 || list == 3;
     const bool wholesale = list == 2 || list == 3;
-    if (list == -1) childrenEqual = compare(n, *r, missing);
+    if (list == -1) childrenEqual = compare(n, *r, missing, pairs);
     index.check(*r);
+    if (pairs) pairs->emplace(&n, &*r);
     const bool ownEqual = textEqual && attr == 0;
     std::string_view m;
     if (childrenEqual) {
       if (ownEqual) {
-        setMark(n, mark::kEqual);
+        // The changed side's equal elements stay unmarked: the merges read "=" from the
+        // recorded pairing, which saves an attribute edit per element.
+        if (!pairs) setMark(n, mark::kEqual);
         continue;
       }
       // "*+" sets attributes only, so a changed text needs "*".
@@ -212,44 +238,49 @@ std::string_view DiffCreator::settleMark(std::string_view before, std::string_vi
   return changed == mark::kChangedAttributes ? mark::kChangedAttributes : mark::kChanged;
 }
 
-void DiffCreator::mergeAdded(XmlNode& bParent, XmlNode& aParent) const {
-  ChildIndex index(aParent.children(), m_matching, true);
+std::optional<std::string_view> DiffCreator::changedMark(const XmlNode& n, const Pairs& pairs) {
+  if (auto m = markOf(n)) return m;
+  if (pairs.count(&n)) return mark::kEqual;
+  return std::nullopt;
+}
+
+void DiffCreator::mergeAdded(XmlNode& bParent, XmlNode& aParent, const Pairs& pairs) const {
   for (XmlNode& n : bParent.children()) {
-    auto m = markOf(n);
+    auto m = changedMark(n, pairs);
     if (!m) continue;
     const bool atFront = isBegin(n);
     if (*m == mark::kAdded) {
-      index.check(*insertChild(aParent, n, atFront));
+      insertChild(aParent, n, atFront);
       continue;
     }
-    NodeIt t = index.byKey(n);
-    if (t == aParent.children().end()) {
-      // Not reached while both merges pair as the second pass did; should it happen, the
-      // changed element is carried whole rather than as an empty shell.
+    auto paired = pairs.find(&n);
+    if (paired == pairs.end()) {
+      // Not reached: every marked element the merges visit was paired by the second
+      // comparison. Should it happen, the changed element is carried whole rather than as an
+      // empty shell.
       XmlNode copy = n;
       stripReserved(copy);
       if (atFront) copy.attributes().add(kAttrAdd, "begin");
       copy.attributes().set(kAttrCompare, mark::kAdded);
-      index.check(*insertChild(aParent, std::move(copy), atFront));
+      insertChild(aParent, std::move(copy), atFront);
       continue;
     }
-    index.check(*t);
-    if (isDown(*m)) mergeAdded(n, *t);
+    // Below a counterpart the first pass found no match for, everything is replaced whole by
+    // merge changed, so there is nothing to add.
+    XmlNode& t = *paired->second;
+    if (isDown(*m) && markOf(t) != std::optional<std::string_view>(mark::kRemoved)) {
+      mergeAdded(n, t, pairs);
+    }
   }
 }
 
-void DiffCreator::mergeChanged(XmlNode& bParent, XmlNode& aParent) const {
-  ChildIndex index(aParent.children(), m_matching, true);
-  // The copies merge added inserted are content, never counterparts.
-  for (XmlNode& child : aParent.children()) {
-    if (auto m = markOf(child); m && *m == mark::kAdded) index.check(child);
-  }
+void DiffCreator::mergeChanged(XmlNode& bParent, const Pairs& pairs) const {
   for (XmlNode& n : bParent.children()) {
-    auto m = markOf(n);
+    auto m = changedMark(n, pairs);
     if (!m || *m == mark::kAdded) continue;
-    NodeIt t = index.byKey(n);
-    if (t == aParent.children().end()) continue;
-    index.check(*t);
+    auto paired = pairs.find(&n);
+    if (paired == pairs.end()) continue;
+    XmlNode* t = paired->second;
     const std::string before(markOf(*t).value_or(mark::kEqual));
     std::string_view settled = settleMark(before, *m);
     if (isOwnChanged(settled)) {
@@ -269,11 +300,13 @@ void DiffCreator::mergeChanged(XmlNode& bParent, XmlNode& aParent) const {
       t->setText(n.text());
       t->attributes() = std::move(attrs);
     }
-    setMark(*t, settled);
+    // A replaced attribute list carries the changed side's mark; an unchanged one may already
+    // hold the settled mark, and rewriting it would cost an attribute edit per element.
+    if (isOwnChanged(settled) || settled != before) setMark(*t, settled);
     if (isWhole(settled)) {
       t->children() = contentCopy(n);
     } else if (isDown(settled)) {
-      mergeChanged(n, *t);
+      mergeChanged(n, pairs);
     }
   }
 }
@@ -285,11 +318,12 @@ void DiffCreator::create(xml::XmlDocument& a, xml::XmlDocument& b, const ItemsFi
     items->usePass(a);
     items->usePass(b);
   }
-  compare(a.root, b.root, mark::kRemoved);
-  compare(b.root, a.root, mark::kAdded);
+  compare(a.root, b.root, mark::kRemoved, nullptr);
+  Pairs pairs;
+  compare(b.root, a.root, mark::kAdded, &pairs);
   stripRemoved(a.root);
-  mergeAdded(b.root, a.root);
-  mergeChanged(b.root, a.root);
+  mergeAdded(b.root, a.root, pairs);
+  mergeChanged(b.root, pairs);
   removeEqual(a.root);
 }
 

@@ -3,7 +3,9 @@
 // configuration B. Both documents arrive loaded and normalised and are consumed; afterwards A
 // holds A's root with only the top-level elements that differ, each marked in "@CMP".
 
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "corvid/childindex.h"
 #include "xml/xmldocument.h"
@@ -34,9 +36,16 @@ class DiffCreator {
   static std::string_view settleMark(std::string_view before, std::string_view changed);
 
  private:
-  bool compare(xml::XmlNode& xParent, xml::XmlNode& yParent, std::string_view missing) const;
-  void mergeAdded(xml::XmlNode& bParent, xml::XmlNode& aParent) const;
-  void mergeChanged(xml::XmlNode& bParent, xml::XmlNode& aParent) const;
+  // The second comparison's pairing (changed element to source counterpart), which both merges
+  // follow exactly.
+  using Pairs = std::unordered_map<const xml::XmlNode*, xml::XmlNode*>;
+
+  bool compare(xml::XmlNode& xParent, xml::XmlNode& yParent, std::string_view missing,
+               Pairs* pairs) const;
+  // A changed-side element's mark from the second comparison ("=" for a paired unmarked one).
+  static std::optional<std::string_view> changedMark(const xml::XmlNode& n, const Pairs& pairs);
+  void mergeAdded(xml::XmlNode& bParent, xml::XmlNode& aParent, const Pairs& pairs) const;
+  void mergeChanged(xml::XmlNode& bParent, const Pairs& pairs) const;
 
   bool m_attributesOnly;
   Matching m_matching;

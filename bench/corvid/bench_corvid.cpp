@@ -3,12 +3,14 @@
 // documents involved, measured side by side, and their growth from the smaller pair to the
 // larger. Targets: each operation at most 3 times its reading and writing; growth no faster
 // than about n log n. Each figure is the median of several rounds; the verdict is printed (the
-// exit status stays 0 so that scripts/bench.sh goes on to the other benchmarks).
+// exit status stays 0 so that scripts/bench.sh goes on to the other benchmarks). Times are the
+// thread's CPU time.
 //
 //   bench_corvid [--quick]   (--quick: the smaller pair only)
 
 #include <algorithm>
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,10 +27,18 @@
 
 namespace {
 
+// CPU time of this thread: the build machine is shared, and wall-clock time there measures
+// the neighbours as much as the work.
+double cpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = cpuSeconds();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return cpuSeconds() - start;
 }
 
 // What the tool does around each operation: parse with the load hooks, and write.
