@@ -203,9 +203,14 @@ bool DiffCreator::compare(XmlNode& xParent, XmlNode& yParent, std::string_view m
     std::string_view m;
     if (childrenEqual) {
       if (ownEqual) {
-        // The changed side's equal elements stay unmarked: the merges read "=" from the
-        // recorded pairing, which saves an attribute edit per element.
-        if (!pairs) setMark(n, mark::kEqual);
+        // The changed side's equal elements stay unmarked (a stray "@CMP" from the file is
+        // dropped): the merges read "=" from the recorded pairing, which saves an attribute
+        // edit per element.
+        if (pairs) {
+          n.attributes().remove(kAttrCompare);
+        } else {
+          setMark(n, mark::kEqual);
+        }
         continue;
       }
       // "*+" sets attributes only, so a changed text needs "*".
