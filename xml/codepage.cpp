@@ -137,14 +137,17 @@ bool Utf8ToCp1251(std::string_view text, char* const first, std::size_t& written
       p += 8;
     }
     if (p == end) break;
-    const unsigned char lead = *p;
-    if ((lead & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      // The common case of Cyrillic letters.
-      if (const unsigned char b = toCp1251(((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu)))
-        *o++ = static_cast<char>(b);
+    // Cyrillic letters come in runs: stay here while the two-byte sequences last.
+    while (end - p >= 2 && (p[0] & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
+      const std::uint32_t cp = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+      if (cp >= 0x410 && cp <= 0x44F) *o++ = static_cast<char>(cp - 0x350);
+      else if (const unsigned char b = toCp1251(cp)) *o++ = static_cast<char>(b);
       p += 2;
-      continue;
+      // A space between words does not send the loop back to the eight-byte test.
+      if (p < end && *p == ' ') *o++ = *p++;
     }
+    if (p == end) break;
+    const unsigned char lead = *p;
     if (lead < 0x80) {
       if (lead == 0) {
         ok = false;

@@ -64,6 +64,7 @@ void* poolAllocate(std::size_t bytes) {
   if (FreeBlock* block = pool.head[index]) {
     pool.head[index] = block->next;
     if (!block->next) pool.tail[index] = nullptr;
+    else __builtin_prefetch(block->next, 1);  // the next block of this size is wanted soon
     return block;
   }
   const std::size_t size = (index + 1) * kGranule;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace xml {
 namespace {
@@ -90,15 +91,18 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-XmlAttribute XmlAttributes::const_iterator::operator*() const {
-  XmlAttribute a;
-  decode(m_pos, a);
-  return a;
+XmlAttributes::const_iterator::const_iterator(const char* pos, const char* end)
+    : m_pos(pos), m_end(end) {
+  load();
+}
+
+void XmlAttributes::const_iterator::load() {
+  if (m_pos != m_end) m_next = decode(m_pos, m_current);
 }
 
 XmlAttributes::const_iterator& XmlAttributes::const_iterator::operator++() {
-  XmlAttribute a;
-  m_pos = decode(m_pos, a);
+  m_pos = m_next;
+  load();
   return *this;
 }
 
@@ -154,9 +158,15 @@ const char* XmlAttributes::entries() const { return m_data ? m_data + kHeader : 
 
 const char* XmlAttributes::entriesEnd() const { return m_data ? m_data + field(m_data, 0) : nullptr; }
 
-XmlAttributes::const_iterator XmlAttributes::begin() const { return const_iterator(entries()); }
+XmlAttributes::const_iterator XmlAttributes::begin() const {
+  return const_iterator(entries(), entriesEnd());
+}
 
-XmlAttributes::const_iterator XmlAttributes::end() const { return const_iterator(entriesEnd()); }
+XmlAttributes::const_iterator XmlAttributes::end() const {
+  return const_iterator(entriesEnd(), entriesEnd());
+}
+
+std::size_t XmlAttributes::byteSize() const { return m_data ? field(m_data, 0) - kHeader : 0; }
 
 std::optional<std::string_view> XmlAttributes::find(std::string_view name) const {
   for (const XmlAttribute a : *this) {
@@ -198,20 +208,20 @@ void XmlAttributes::replaceBytes(std::size_t offset, std::size_t oldLength, std:
   setField(m_data, 0, needed);
 }
 
-void XmlAttributes::set(std::string_view name, std::string_view value) {
-  const char* p = entries();
-  const char* e = entriesEnd();
-  while (p != e) {
+std::pair<std::size_t, std::size_t> XmlAttributes::locate(std::string_view name) const {
+  for (const char *p = entries(), *e = entriesEnd(); p != e;) {
     XmlAttribute a;
     const char* next = decode(p, a);
-    if (a.name == name) {
-      const std::size_t oldLength = static_cast<std::size_t>(next - p);
-      replaceBytes(static_cast<std::size_t>(p - m_data), oldLength, name, value);
-      return;
-    }
+    if (a.name == name) return {static_cast<std::size_t>(p - m_data), static_cast<std::size_t>(next - p)};
     p = next;
   }
-  add(name, value, false);
+  return {0, 0};
+}
+
+void XmlAttributes::set(std::string_view name, std::string_view value) {
+  const auto [offset, length] = locate(name);
+  if (length) replaceBytes(offset, length, name, value);
+  else add(name, value, false);
 }
 
 void XmlAttributes::add(std::string_view name, std::string_view value, bool atFront) {
@@ -230,23 +240,13 @@ void XmlAttributes::add(std::string_view name, std::string_view value, bool atFr
 }
 
 bool XmlAttributes::remove(std::string_view name) {
-  const char* p = entries();
-  const char* e = entriesEnd();
-  while (p != e) {
-    XmlAttribute a;
-    const char* next = decode(p, a);
-    if (a.name == name) {
-      const std::size_t offset = static_cast<std::size_t>(p - m_data);
-      const std::size_t used = field(m_data, 0);
-      const std::size_t length = static_cast<std::size_t>(next - p);
-      std::memmove(m_data + offset, m_data + offset + length, used - offset - length);
-      setField(m_data, 0, used - length);
-      setField(m_data, 2, field(m_data, 2) - 1);
-      return true;
-    }
-    p = next;
-  }
-  return false;
+  const auto [offset, length] = locate(name);
+  if (!length) return false;
+  const std::size_t used = field(m_data, 0);
+  std::memmove(m_data + offset, m_data + offset + length, used - offset - length);
+  setField(m_data, 0, used - length);
+  setField(m_data, 2, field(m_data, 2) - 1);
+  return true;
 }
 
 void XmlAttributes::clear() {

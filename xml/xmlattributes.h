@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace xml {
 
@@ -28,15 +29,21 @@ class XmlAttributes {
     using reference = XmlAttribute;
 
     const_iterator() = default;
-    XmlAttribute operator*() const;
+    XmlAttribute operator*() const { return m_current; }
+    const XmlAttribute* operator->() const { return &m_current; }
     const_iterator& operator++();
     const_iterator operator++(int);
     bool operator==(const const_iterator& other) const { return m_pos == other.m_pos; }
 
    private:
     friend class XmlAttributes;
-    explicit const_iterator(const char* pos) : m_pos(pos) {}
+    const_iterator(const char* pos, const char* end);
+    void load();
+
     const char* m_pos = nullptr;
+    const char* m_end = nullptr;
+    const char* m_next = nullptr;
+    XmlAttribute m_current;
   };
 
   XmlAttributes() = default;
@@ -48,6 +55,8 @@ class XmlAttributes {
 
   bool empty() const { return size() == 0; }
   std::size_t size() const;
+  // Bytes of all names and values together, plus a few per attribute: a bound for buffers.
+  std::size_t byteSize() const;
   const_iterator begin() const;
   const_iterator end() const;
 
@@ -66,6 +75,8 @@ class XmlAttributes {
 
  private:
   void release();
+  // Offset and length of the first entry with that name; length 0 when there is none.
+  std::pair<std::size_t, std::size_t> locate(std::string_view name) const;
   const char* entries() const;
   const char* entriesEnd() const;
   void replaceBytes(std::size_t offset, std::size_t oldLength, std::string_view first,

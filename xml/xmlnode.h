@@ -79,6 +79,9 @@ const XmlNode* FindChild(const XmlNode& parent, std::optional<std::string_view> 
 // FindChild, or a new empty Element of that name appended at the end.
 XmlNode& FindOrAddChild(XmlNode& parent, std::string_view name);
 
+// RemoveAttribute on the node's own list: the first attribute with that name, if any.
+inline bool RemoveAttribute(XmlNode& node, std::string_view name) { return node.attributes().remove(name); }
+
 // Text becomes the number printed with "%u".
 void SetTextUnsigned(XmlNode& node, std::uint32_t value);
 // Text becomes "%u.%u.%u.%u", most significant byte first.

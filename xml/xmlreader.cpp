@@ -1,6 +1,7 @@
 #include "xml/xmlreader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,8 +10,8 @@
 
 namespace xml {
 
-// The tag scanner behind Parse. It keeps a cursor that only moves forward and counts the line
-// feeds it passes; every search is bounded by the end of the text.
+// The tag scanner behind Parse. Its cursor only moves forward, every search is bounded by the
+// end of the text, and the line number is the count of line feeds the cursor has passed.
 class XmlReader {
  public:
   XmlReader(XmlDocument& document, const char* data, std::size_t size, bool assumeUtf8);
@@ -34,6 +35,8 @@ class XmlReader {
   void storeBody(std::string_view raw, String& out);
   template <class String>
   bool convert(std::string_view utf8, String& out);
+  // In a UTF-8 document, converts into buffer and points text at the result; else leaves text.
+  bool convertInPlace(std::string_view& text, std::string& buffer);
   void fail(XmlError code) { m_doc.error = code; }
 
   XmlDocument& m_doc;
@@ -52,13 +55,43 @@ class XmlReader {
   std::string_view m_declarationBody;
   XmlNode m_node;
   XmlAttributes m_attributes;
-  std::string m_name;
-  std::string m_value;
-  std::string m_buffer;
+  // Scratch space, grown as needed and never shrunk.
+  std::string m_nameBuffer;
+  std::string m_valueBuffer;
+  std::string m_decoded;
 };
 
 namespace {
 
+// Line feeds in [p, end), eight bytes at a time.
+std::size_t countLineFeeds(const char* p, const char* end) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t count = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;
+    // The top bit of each byte of t is clear exactly where x has a zero byte.
+    const std::uint64_t t = ((x & kLow7) + kLow7) | x;
+    // One bit per line feed at the bottom of its byte; the multiplication adds the bytes up.
+    count += static_cast<std::size_t>((((~t & ~kLow7) >> 7) * 0x0101010101010101ull) >> 56);
+  }
+  for (; p < end; ++p) count += *p == '\n';
+  return count;
+}
+
+bool isAscii(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::uint64_t high = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    high |= word;
+  }
+  for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
+  return (high & 0x8080808080808080ull) == 0;
+}
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -127,6 +160,12 @@ void XmlReader::moveTo(const char* pos) {
 }
 
 const char* XmlReader::find(const char* from, char c) const {
+  // What is looked for is usually a few bytes away (past the indentation, or at the end of a
+  // short value), where a plain loop beats setting up memchr.
+  const char* const near = m_end - from > 16 ? from + 16 : m_end;
+  for (; from < near; ++from) {
+    if (*from == c) return from;
+  }
   return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(m_end - from)));
 }
 
@@ -140,10 +179,20 @@ const char* XmlReader::findGt(const char* from) {
 template <class String>
 bool XmlReader::convert(std::string_view utf8, String& out) {
   // Through a scratch buffer, so that the tree's strings are allocated at their final size.
-  if (m_buffer.size() < utf8.size()) m_buffer.resize(std::max(utf8.size(), 2 * m_buffer.size()));
+  std::string_view text = utf8;
+  if (!convertInPlace(text, m_valueBuffer)) return false;
+  out.assign(text.data(), text.size());
+  return true;
+}
+
+bool XmlReader::convertInPlace(std::string_view& text, std::string& buffer) {
+  // ASCII is the same in both encodings (the text holds no NUL), and most names and many
+  // values are ASCII.
+  if (!m_doc.utf8 || isAscii(text)) return true;
+  if (buffer.size() < text.size()) buffer.resize(std::max(text.size(), 2 * buffer.size()));
   std::size_t written = 0;
-  if (!Utf8ToCp1251(utf8, m_buffer.data(), written)) return false;
-  out.assign(m_buffer.data(), written);
+  if (!Utf8ToCp1251(text, buffer.data(), written)) return false;
+  text = std::string_view(buffer.data(), written);
   return true;
 }
 
@@ -169,10 +218,7 @@ bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& ou
     while (p < end && *p != '=' && !isBlank(*p)) ++p;
     if (p == nameStart) return true;  // nothing readable as a name: the list ends quietly
     std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
-    if (m_doc.utf8) {
-      if (!convert(name, m_name)) return true;
-      name = m_name;
-    }
+    if (!convertInPlace(name, m_nameBuffer)) return true;
     p = skipBlanks(p, end);
     if (p == end || *p != '=') return true;
     p = skipBlanks(p + 1, end);
@@ -181,24 +227,21 @@ bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& ou
       return false;
     }
     const char quote = *p++;
-    const char* close =
-        static_cast<const char*>(std::memchr(p, quote, static_cast<std::size_t>(end - p)));
-    if (!close) {
+    const char* close = p;
+    while (close < end && *close != quote) ++close;
+    if (close == end) {
       fail(XmlError::BadAttributeValue);
       return false;
     }
     std::string_view value(p, static_cast<std::size_t>(close - p));
-    if (m_doc.utf8) {
-      if (!convert(value, m_value)) {
-        fail(XmlError::BadAttributeValue);
-        return false;
-      }
-      value = m_value;
+    if (!convertInPlace(value, m_valueBuffer)) {
+      fail(XmlError::BadAttributeValue);
+      return false;
     }
     if (value.find('&') != std::string_view::npos) {
-      if (value.data() != m_value.data()) m_value.assign(value);
-      decodeEntities(m_value);
-      value = m_value;
+      m_decoded.assign(value);
+      decodeEntities(m_decoded);
+      value = m_decoded;
     }
     out.add(name, value);
     p = skipBlanks(close + 1, end);
@@ -299,11 +342,12 @@ XmlReader::Token XmlReader::readContent(XmlNode& node) {
   const char* p = lt + 2;
   const char* q = p;
   while (q < gt && !isBlank(*q)) ++q;
-  if (q == p || !convertName(std::string_view(p, static_cast<std::size_t>(q - p)), m_name)) {
+  std::string_view closingName(p, static_cast<std::size_t>(q - p));
+  if (q == p || !convertInPlace(closingName, m_nameBuffer)) {
     fail(XmlError::BadName);
     return Token::Error;
   }
-  if (std::string_view(m_name) != std::string_view(node.m_name.data(), node.m_name.size())) {
+  if (closingName != std::string_view(node.m_name.data(), node.m_name.size())) {
     fail(XmlError::CloseMismatch);
     return Token::Error;
   }
@@ -320,6 +364,9 @@ XmlReader::Token XmlReader::readContent(XmlNode& node) {
 
 bool XmlReader::readChildren(XmlNode& root) {
   // An explicit stack of open elements: nesting depth is bounded by memory, not by the stack.
+  // Tokens are read into a scratch node that is moved into the tree only when kept: a node
+  // made and dropped for every closing tag would hand its block to the next element out of
+  // address order, and walks over the tree would pay for that.
   std::vector<XmlNode*> open{&root};
   while (!open.empty()) {
     XmlNode& parent = *open.back();
@@ -351,7 +398,7 @@ bool XmlReader::readChildren(XmlNode& root) {
 
 bool XmlReader::run() {
   const bool ok = readDocument();
-  m_doc.line = 1 + static_cast<unsigned>(std::count(m_begin, m_lineAt, '\n'));
+  m_doc.line = 1 + static_cast<unsigned>(countLineFeeds(m_begin, m_lineAt));
   return ok;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -15,17 +17,21 @@ constexpr std::size_t kWrapAfter = 230;
 // The longest form one byte can take: "&quot;".
 constexpr std::size_t kMaxExpansion = 6;
 
-// What each byte becomes, padded to eight bytes so that it can be copied in one move.
+// What each byte becomes, padded to eight bytes so that it can be copied in one move, and
+// whether it stays as it is.
 struct Replacement {
   char bytes[7];
   unsigned char length;
 };
-using Table = std::array<Replacement, 256>;
+struct Table {
+  Replacement replacement[256];
+  bool plain[256];
+};
 
 Table makeTable(bool escape, bool convert) {
   Table t{};
   for (unsigned b = 0; b < 256; ++b) {
-    Replacement& r = t[b];
+    Replacement& r = t.replacement[b];
     std::string_view entity;
     if (escape) {
       // The apostrophe stays: values are always written between double quotes.
@@ -47,6 +53,7 @@ Table makeTable(bool escape, bool convert) {
     } else {
       r.bytes[0] = static_cast<char>(b);
       r.length = 1;
+      t.plain[b] = true;
     }
   }
   return t;
@@ -56,28 +63,87 @@ const Table kEscape = makeTable(true, false);
 const Table kEscapeConvert = makeTable(true, true);
 const Table kConvert = makeTable(false, true);
 
-// Runs of bytes that stay as they are go by memcpy; text in Windows-1251 is mostly such runs.
-char* translate(const Table& table, std::string_view piece, char* o) {
+// translate() moves the short rest of a piece as one word, lowest address in the lowest byte.
+static_assert(std::endian::native == std::endian::little, "the writer assumes a little-endian machine");
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Non-zero when one of the eight bytes of word equals c (exact, no false alarms).
+constexpr std::uint64_t hasByte(std::uint64_t word, unsigned char c) {
+  const std::uint64_t x = word ^ (kOnes * c);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// Writes piece through the table at o, which has room for kMaxExpansion bytes per byte plus
+// one Replacement; returns the end. Eight bytes that need nothing go in one move: names and
+// values are mostly such runs.
+template <bool Escape, bool Convert>
+inline char* translate(const Table& table, std::string_view piece, char* o) {
   const char* p = piece.data();
   const char* const end = p + piece.size();
+  auto special = [](std::uint64_t word) {
+    std::uint64_t found = Convert ? word & kHighs : 0;
+    if (Escape) found |= hasByte(word, '&') | hasByte(word, '<') | hasByte(word, '>') | hasByte(word, '"');
+    return found;
+  };
   while (p < end) {
-    const char* run = p;
-    while (p < end && table[static_cast<unsigned char>(*p)].length == 1 &&
-           table[static_cast<unsigned char>(*p)].bytes[0] == *p)
-      ++p;
-    std::memcpy(o, run, static_cast<std::size_t>(p - run));
-    o += p - run;
-    for (; p < end; ++p) {
-      const Replacement& r = table[static_cast<unsigned char>(*p)];
-      if (r.length == 1 && r.bytes[0] == *p) break;
-      std::memcpy(o, &r, sizeof r);
-      o += r.length;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (special(word)) break;
+      std::memcpy(o, p, 8);
+      p += 8;
+      o += 8;
+    }
+    if (p == end) break;
+    if (end - p < 8) {
+      // The short rest (most names and values are shorter than eight bytes) in one test; the
+      // zero bytes that fill the word are never special.
+      const auto rest = static_cast<std::size_t>(end - p);
+      std::uint64_t word = 0;
+      if (piece.size() >= 8) {
+        std::memcpy(&word, end - 8, 8);  // little-endian: the rest is in the top bytes
+        word >>= 8 * (8 - rest);
+      } else {
+        for (std::size_t i = 0; i < rest; ++i) word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+      }
+      if (!special(word)) {
+        std::memcpy(o, &word, 8);  // the room reserved always holds eight more bytes
+        return o + rest;
+      }
+    }
+    for (const char* stop = end - p > 8 ? p + 8 : end; p < stop; ++p) {
+      const auto b = static_cast<unsigned char>(*p);
+      if (table.plain[b]) {
+        *o++ = *p;
+        continue;
+      }
+      std::memcpy(o, &table.replacement[b], sizeof(Replacement));
+      o += table.replacement[b].length;
     }
   }
   return o;
 }
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+char* escape(bool convert, std::string_view piece, char* o) {
+  return convert ? translate<true, true>(kEscapeConvert, piece, o)
+                 : translate<true, false>(kEscape, piece, o);
+}
+
+char* copy(bool convert, std::string_view piece, char* o) {
+  if (convert) return translate<false, true>(kConvert, piece, o);
+  std::memcpy(o, piece.data(), piece.size());
+  return o + piece.size();
+}
+
+template <std::size_t N>
+inline char* literal(char* o, const char (&text)[N]) {
+  std::memcpy(o, text, N - 1);
+  return o + N - 1;
+}
+
+constexpr std::size_t kBufferSize = 16 * 1024;
 
 }  // namespace
 
@@ -96,103 +162,89 @@ void XmlWriter::flush() {
   m_length = 0;
 }
 
-void XmlWriter::putRaw(std::string_view piece) {
-  std::memcpy(room(piece.size()), piece.data(), piece.size());
-  m_length += piece.size();
-}
+void XmlWriter::done(char* end) { m_length = static_cast<std::size_t>(end - m_buffer.data()); }
 
 void XmlWriter::put(std::string_view piece) {
-  if (!m_convert) {
-    putRaw(piece);
-    return;
-  }
-  char* o = room(piece.size() * 3 + sizeof(Replacement));
-  m_length = static_cast<std::size_t>(translate(kConvert, piece, o) - m_buffer.data());
-}
-
-void XmlWriter::putEscaped(std::string_view piece) {
-  // Copies of the text are escaped; the tree keeps its own text unescaped.
-  char* o = room(piece.size() * kMaxExpansion + sizeof(Replacement));
-  o = translate(m_convert ? kEscapeConvert : kEscape, piece, o);
-  m_length = static_cast<std::size_t>(o - m_buffer.data());
-}
-
-void XmlWriter::indent(std::size_t levels) {
-  std::memset(room(levels * 2), ' ', levels * 2);
-  m_length += levels * 2;
+  done(copy(m_convert, piece, room(piece.size() * kMaxExpansion + sizeof(Replacement))));
 }
 
 bool XmlWriter::WriteDeclaration(const XmlDocument& document) {
-  putRaw("<?xml version=\"1.0\" encoding=\"");
-  putRaw(document.utf8 ? "utf-8" : "Windows-1251");
-  putRaw("\" ?>\r\n");
+  char* o = room(64);
+  o = literal(o, "<?xml version=\"1.0\" encoding=\"");
+  o = document.utf8 ? literal(o, "utf-8") : literal(o, "Windows-1251");
+  done(literal(o, "\" ?>\r\n"));
   if (!document.doctype.empty()) {
-    putRaw("<!");
+    done(literal(room(2), "<!"));
     put(document.doctype);
-    putRaw(">\r\n");
+    done(literal(room(3), ">\r\n"));
   }
   flush();
   return true;
 }
 
 bool XmlWriter::WriteNode(const XmlDocument& /*document*/, const XmlNode& node, unsigned depth) {
-
-  auto close = [&](const XmlNode& n) {
-    putRaw("</");
-    putEscaped(n.name());
-    putRaw(">\r\n");
+  const bool convert = m_convert;
+  auto close = [&](char* o, const XmlNode& n) {
+    o = literal(o, "</");
+    o = escape(convert, n.name(), o);
+    return literal(o, ">\r\n");
   };
   // Writes one node; true when it has children that must follow before its closing tag.
   auto start = [&](const XmlNode& n, std::size_t level) {
     switch (n.kind()) {
       case XmlNodeKind::Doctype:
-        putRaw("<!");
+        done(literal(room(2), "<!"));
         put(n.text());
-        putRaw(">\r\n");
+        done(literal(room(3), ">\r\n"));
         return false;
       case XmlNodeKind::Comment:
-        putRaw("<!--");
+        done(literal(room(4), "<!--"));
         put(n.text());
-        putRaw("-->\r\n");
+        done(literal(room(5), "-->\r\n"));
         return false;
       case XmlNodeKind::CData:
-        putRaw("<![CDATA[");
+        done(literal(room(9), "<![CDATA["));
         put(n.text());
-        putRaw("]]>\r\n");
+        done(literal(room(5), "]]>\r\n"));
         return false;
       default:
         break;
     }
-    indent(level);
-    putRaw("<");
-    putEscaped(n.name());
-    std::size_t mark = m_length;
+    // One reservation for the whole element line: every byte can grow to kMaxExpansion.
+    std::size_t bound = level * 2 + (2 * n.name().size() + n.text().size()) * kMaxExpansion + 32;
+    bound += n.attributes().byteSize() * kMaxExpansion + n.attributes().size() * 16;
+    char* o = room(bound);
+    std::memset(o, ' ', level * 2);
+    o += level * 2;
+    *o++ = '<';
+    o = escape(convert, n.name(), o);
+    const char* mark = o;
     bool first = true;
     for (const XmlAttribute a : n.attributes()) {
-      if (m_wrap && !first && m_length - mark >= kWrapAfter) {
-        putRaw("\r\n   ");
-        mark = m_length;
+      if (m_wrap && !first && static_cast<std::size_t>(o - mark) >= kWrapAfter) {
+        o = literal(o, "\r\n   ");
+        mark = o;
       }
       first = false;
-      putRaw(" ");
-      putEscaped(a.name);
-      putRaw("=\"");
-      putEscaped(a.value);
-      putRaw("\"");
+      *o++ = ' ';
+      o = escape(convert, a.name, o);
+      *o++ = '=';
+      *o++ = '"';
+      o = escape(convert, a.value, o);
+      *o++ = '"';
     }
-    if (n.children().empty()) {
-      if (n.text().empty()) {
-        putRaw("/>\r\n");
-        return false;
-      }
-      putRaw(">");
-      if (n.kind() == XmlNodeKind::Script) put(n.text());
-      else putEscaped(n.text());
-      close(n);
+    if (!n.children().empty()) {
+      done(literal(o, ">\r\n"));
+      return true;
+    }
+    if (n.text().empty()) {
+      done(literal(o, "/>\r\n"));
       return false;
     }
-    putRaw(">\r\n");
-    return true;
+    *o++ = '>';
+    o = n.kind() == XmlNodeKind::Script ? copy(convert, n.text(), o) : escape(convert, n.text(), o);
+    done(close(o, n));
+    return false;
   };
 
   // Open elements with the next child to write: a loop instead of recursion, so a tree of any
@@ -207,8 +259,10 @@ bool XmlWriter::WriteNode(const XmlDocument& /*document*/, const XmlNode& node, 
     Open& top = open.back();
     const std::size_t level = depth + open.size();
     if (top.next == top.node->children().end()) {
-      indent(level - 1);
-      close(*top.node);
+      const std::size_t indent = (level - 1) * 2;
+      char* o = room(indent + top.node->name().size() * kMaxExpansion + 16);
+      std::memset(o, ' ', indent);
+      done(close(o + indent, *top.node));
       open.pop_back();
       continue;
     }

@@ -24,11 +24,11 @@ class XmlWriter {
   bool WriteNode(const XmlDocument& document, const XmlNode& node, unsigned depth);
 
  private:
+  // Room for that many bytes at the end of the buffer; done() takes the end of what was written.
   char* room(std::size_t bytes);
+  void done(char* end);
+  // A piece, converted when converting, not escaped.
   void put(std::string_view piece);
-  void putEscaped(std::string_view piece);
-  void putRaw(std::string_view piece);
-  void indent(std::size_t levels);
   void flush();
 
   // Pieces are gathered in a buffer of a few kilobytes that is appended to the output when

@@ -118,8 +118,12 @@ std::size_t treeMemory(const std::string& file, bool utf8, bool pugi) {
   char path[] = "/tmp/bench_xml_XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return 0;
-  if (write(fd, file.data(), file.size()) != ssize_t(file.size())) file.size();
+  const bool written = write(fd, file.data(), file.size()) == ssize_t(file.size());
   close(fd);
+  if (!written) {
+    unlink(path);
+    return 0;
+  }
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 0;
   const std::string command = std::string(self) + " --tree-memory " + std::string(path) + (utf8 ? " 1" : " 0") +
@@ -164,18 +168,24 @@ double cpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Best of several runs of the timed part, in MB/s of the file's bytes. run() does untimed
-// set-up, calls timed() around the measured work, and tears down untimed.
-double throughput(std::size_t bytes, const std::function<void(const std::function<void(const std::function<void()>&)>&)>& run) {
-  double best = 1e9;
-  for (int i = 0; i < 7; ++i) {
-    run([&](const std::function<void()>& work) {
-      const double start = cpuSeconds();
-      work();
-      best = std::min(best, cpuSeconds() - start);
-    });
+using Timed = std::function<void(const std::function<void()>&)>;
+using Run = std::function<void(const Timed&)>;
+
+// Best of several runs of the timed part, in MB/s of the file's bytes, for two contenders run
+// in turn so that both meet the same load. run() does untimed set-up, calls timed() around the
+// measured work, and tears down untimed.
+std::pair<double, double> throughput(std::size_t bytes, const Run& ours, const Run& theirs) {
+  double best[2] = {1e9, 1e9};
+  for (int i = 0; i < 11; ++i) {
+    for (int who = 0; who < 2; ++who) {
+      (who == 0 ? ours : theirs)([&](const std::function<void()>& work) {
+        const double start = cpuSeconds();
+        work();
+        best[who] = std::min(best[who], cpuSeconds() - start);
+      });
+    }
   }
-  return double(bytes) / best / 1e6;
+  return {double(bytes) / best[0] / 1e6, double(bytes) / best[1] / 1e6};
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -190,14 +200,16 @@ void measure(const char* label, const std::string& file, bool utf8) {
   const std::size_t pugiBytes = treeMemory(file, utf8, true);
 
   // Parsing is timed without freeing the tree afterwards, for both libraries.
-  const double ourParse = throughput(file.size(), [&](auto timed) {
-    xml::XmlDocument doc;
-    timed([&] { xml::Parse(doc, file, utf8); });
-  });
-  const double pugiParse = throughput(file.size(), [&](auto timed) {
-    pugi::xml_document doc;
-    timed([&] { doc.load_buffer(file.data(), file.size()); });
-  });
+  const auto [ourParse, pugiParse] = throughput(
+      file.size(),
+      [&](const Timed& timed) {
+        xml::XmlDocument doc;
+        timed([&] { xml::Parse(doc, file, utf8); });
+      },
+      [&](const Timed& timed) {
+        pugi::xml_document doc;
+        timed([&] { doc.load_buffer(file.data(), file.size()); });
+      });
 
   xml::XmlDocument ours;
   xml::Parse(ours, file, utf8);
@@ -205,15 +217,15 @@ void measure(const char* label, const std::string& file, bool utf8) {
   pugiDoc.load_buffer(file.data(), file.size());
   std::size_t written = 0;
   // Both write into a growing std::string.
-  const double ourWrite = throughput(file.size(), [&](auto timed) {
-    timed([&] { written = xml::writeToString(ours).size(); });
-  });
-  const double pugiWrite = throughput(file.size(), [&](auto timed) {
-    timed([&] {
-      StringWriter w;
-      pugiDoc.save(w, "  ", pugi::format_default, pugi::encoding_utf8);
-    });
-  });
+  const auto [ourWrite, pugiWrite] = throughput(
+      file.size(),
+      [&](const Timed& timed) { timed([&] { written = xml::writeToString(ours).size(); }); },
+      [&](const Timed& timed) {
+        timed([&] {
+          StringWriter w;
+          pugiDoc.save(w, "  ", pugi::format_default, pugi::encoding_utf8);
+        });
+      });
 
   std::printf("%-13s file %6.1f MB | parse %7.1f MB/s, pugixml %7.1f MB/s, ratio %.2f | "
               "write %7.1f MB/s, pugixml %7.1f MB/s, ratio %.2f | tree %.2f x file (pugixml %.2f x)\n",
@@ -227,6 +239,10 @@ void measure(const char* label, const std::string& file, bool utf8) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--tree-memory")
     return treeMemoryChild(argv[2], argv[3][0] == '1', std::string(argv[4]) == "pugixml");
+  // malloc keeps what it is given back, for both libraries: otherwise whichever runs after a
+  // large free pays for fresh pages again, and the order of the runs decides the result.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 20;
   const std::string cp1251 = generate(megabytes * 1000 * 1000);
   xml::XmlDocument doc;

@@ -105,6 +105,10 @@ TEST(Attributes, SetAddRemoveKeepOrderAndTouchOnlyTheFirst) {
   xml::SetAttribute(list, "c", "new");
   xml::AddAttribute(list, "name", "first", true);
   EXPECT_EQ(pairs(list), (std::vector<std::string>{"name=first", "a=changed", "b=2", "a=3", "c=new"}));
+  xml::XmlNode node("n");
+  node.attributes() = list;
+  EXPECT_TRUE(xml::RemoveAttribute(node, "a"));
+  EXPECT_EQ(pairs(node.attributes()), (std::vector<std::string>{"name=first", "b=2", "a=3", "c=new"}));
   EXPECT_TRUE(xml::RemoveAttribute(list, "a"));
   EXPECT_FALSE(xml::RemoveAttribute(list, "zzz"));
   EXPECT_EQ(pairs(list), (std::vector<std::string>{"name=first", "b=2", "a=3", "c=new"}));
