@@ -59,6 +59,20 @@ bool hasKeyTwin(const XmlNode& parent, const XmlNode& child, const KeySet& keys)
   return false;
 }
 
+std::size_t countElements(const XmlNode& root) {
+  std::size_t count = 0;
+  std::vector<const XmlNode*> pending{&root};
+  while (!pending.empty()) {
+    const XmlNode* node = pending.back();
+    pending.pop_back();
+    count += node->children().size();
+    for (const XmlNode& child : node->children()) {
+      if (!child.children().empty()) pending.push_back(&child);
+    }
+  }
+  return count;
+}
+
 // Strip removed: a "-" element keeps only its name and attributes. Only elements that go down
 // can hold "-" marks below them after the first pass.
 void stripRemoved(XmlNode& parent) {
@@ -310,7 +324,7 @@ void DiffCreator::create(xml::XmlDocument& a, xml::XmlDocument& b, const ItemsFi
   NodeSet equal;
   compare(a.root, b.root, mark::kRemoved, nullptr, &equal);
   Pairs pairs;
-  pairs.reserve(1024);
+  pairs.reserve(countElements(b.root));
   compare(b.root, a.root, mark::kAdded, &pairs, nullptr);
   stripRemoved(a.root);
   mergeAdded(b.root, a.root, pairs);
