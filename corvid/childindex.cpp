@@ -102,42 +102,9 @@ bool ChildIndex::passedOver(NodeIt it) const {
   return m_pairing && checked(*it);
 }
 
-namespace {
+void ChildIndex::check(const xml::XmlNode& child) { m_checked.insert(child); }
 
-std::size_t pointerSlot(const xml::XmlNode* node, std::size_t mask) {
-  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ULL) & mask;
-}
-
-}  // namespace
-
-void ChildIndex::check(const xml::XmlNode& child) {
-  if (2 * (m_checkedCount + 1) > m_checked.size()) {
-    std::vector<const xml::XmlNode*> old(std::max<std::size_t>(16, m_checked.size() * 2), nullptr);
-    old.swap(m_checked);
-    m_checkedCount = 0;
-    for (const xml::XmlNode* node : old) {
-      if (node) check(*node);
-    }
-  }
-  const std::size_t mask = m_checked.size() - 1;
-  for (std::size_t i = pointerSlot(&child, mask);; i = (i + 1) & mask) {
-    if (m_checked[i] == &child) return;
-    if (!m_checked[i]) {
-      m_checked[i] = &child;
-      ++m_checkedCount;
-      return;
-    }
-  }
-}
-
-bool ChildIndex::checked(const xml::XmlNode& child) const {
-  if (m_checked.empty()) return false;
-  const std::size_t mask = m_checked.size() - 1;
-  for (std::size_t i = pointerSlot(&child, mask);; i = (i + 1) & mask) {
-    if (m_checked[i] == &child) return true;
-    if (!m_checked[i]) return false;
-  }
-}
+bool ChildIndex::checked(const xml::XmlNode& child) const { return m_checked.contains(child); }
 
 NodeIt ChildIndex::byAttributes(const xml::XmlNode& element, bool strict) {
   for (auto it = m_children.begin(); it != m_children.end(); ++it) {

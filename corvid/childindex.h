@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corvid/identity.h"
+#include "corvid/nodeset.h"
 #include "xml/xmlnode.h"
 
 namespace corvid {
@@ -62,8 +63,7 @@ class ChildIndex {
   std::vector<NodeIt> m_nodes;
   std::vector<std::uint32_t> m_next;
   std::unordered_set<const xml::XmlNode*> m_erased;
-  std::vector<const xml::XmlNode*> m_checked;  // open addressing, null for a free slot
-  std::size_t m_checkedCount = 0;
+  NodeSet m_checked;
 };
 
 }  // namespace corvid

@@ -59,6 +59,20 @@ bool hasKeyTwin(const XmlNode& parent, const XmlNode& child, const KeySet& keys)
   return false;
 }
 
+std::size_t countElements(const XmlNode& root) {
+  std::size_t count = 0;
+  std::vector<const XmlNode*> pending{&root};
+  while (!pending.empty()) {
+    const XmlNode* node = pending.back();
+    pending.pop_back();
+    count += node->children().size();
+    for (const XmlNode& child : node->children()) {
+      if (!child.children().empty()) pending.push_back(&child);
+    }
+  }
+  return count;
+}
+
 // Strip removed: a "-" element keeps only its name and attributes. Only elements that go down
 // can hold "-" marks below them after the first pass.
 void stripRemoved(XmlNode& parent) {
@@ -74,17 +88,18 @@ void stripRemoved(XmlNode& parent) {
   }
 }
 
-// Remove equal, on A after the merges. "*=" left over belongs to an element the changed side
-// paired elsewhere; like "=", it changes nothing.
-void removeEqual(XmlNode& parent) {
+// Remove equal, on A after the merges: unmarked elements the first pass found equal, and "="
+// set by a merge. "*=" left over belongs to an element the changed side paired elsewhere;
+// like "=", it changes nothing.
+void removeEqual(XmlNode& parent, const NodeSet& equal) {
   auto& children = parent.children();
   for (auto it = children.begin(); it != children.end();) {
     auto m = markOf(*it);
-    if (m && (*m == mark::kEqual || *m == mark::kChangedEqualList)) {
+    if (m ? (*m == mark::kEqual || *m == mark::kChangedEqualList) : equal.contains(*it)) {
       it = children.erase(it);
       continue;
     }
-    if (m && *m != mark::kAdded && *m != mark::kRemoved) removeEqual(*it);
+    if (m && *m != mark::kAdded && *m != mark::kRemoved) removeEqual(*it, equal);
     ++it;
   }
 }
@@ -180,7 +195,7 @@ int DiffCreator::compareLists(const XmlNode& r, const XmlNode& n) {
 }
 
 bool DiffCreator::compare(XmlNode& xParent, XmlNode& yParent, std::string_view missing,
-                          Pairs* pairs) const {
+                          Pairs* pairs, NodeSet* equal) const {
   bool result = true;
   ChildIndex index(yParent.children(), m_matching, true);
   for (XmlNode& n : xParent.children()) {
@@ -196,16 +211,20 @@ bool DiffCreator::compare(XmlNode& xParent, XmlNode& yParent, std::string_view m
     const int list = compareLists(*r, n);
     bool childrenEqual = list == 1 || list == 3;
     const bool wholesale = list == 2 || list == 3;
-    if (list == -1) childrenEqual = compare(n, *r, missing, pairs);
+    if (list == -1) childrenEqual = compare(n, *r, missing, pairs, equal);
     index.check(*r);
-    if (pairs) pairs->emplace(&n, &*r);
     const bool ownEqual = textEqual && attr == 0;
     std::string_view m;
     if (childrenEqual) {
       if (ownEqual) {
-        // The changed side's equal elements stay unmarked: the merges read "=" from the
-        // recorded pairing, which saves an attribute edit per element.
-        if (!pairs) setMark(n, mark::kEqual);
+        // Equal elements stay unmarked: the merges read "=" from the recorded pairing and
+        // remove equal from the set, which saves an attribute edit per element. (A stray
+        // "@CMP" from the source file must not pass for a mark.)
+        if (pairs) pairs->emplace(&n, Pair{&*r, mark::kEqual});
+        if (equal) {
+          n.attributes().remove(kAttrCompare);
+          equal->insert(n);
+        }
         continue;
       }
       // "*+" sets attributes only, so a changed text needs "*".
@@ -218,6 +237,7 @@ bool DiffCreator::compare(XmlNode& xParent, XmlNode& yParent, std::string_view m
       m = wholesale ? mark::kChangedWhole : mark::kChangedDown;
     }
     setMark(n, m);
+    if (pairs) pairs->emplace(&n, Pair{&*r, m});
     result = false;
   }
   return result;
@@ -238,51 +258,34 @@ std::string_view DiffCreator::settleMark(std::string_view before, std::string_vi
   return changed == mark::kChangedAttributes ? mark::kChangedAttributes : mark::kChanged;
 }
 
-std::optional<std::string_view> DiffCreator::changedMark(const XmlNode& n, const Pairs& pairs) {
-  if (auto m = markOf(n)) return m;
-  if (pairs.count(&n)) return mark::kEqual;
-  return std::nullopt;
-}
-
 void DiffCreator::mergeAdded(XmlNode& bParent, XmlNode& aParent, const Pairs& pairs) const {
   for (XmlNode& n : bParent.children()) {
-    auto m = changedMark(n, pairs);
-    if (!m) continue;
-    const bool atFront = isBegin(n);
-    if (*m == mark::kAdded) {
-      insertChild(aParent, n, atFront);
-      continue;
-    }
     auto paired = pairs.find(&n);
     if (paired == pairs.end()) {
-      // Not reached: every marked element the merges visit was paired by the second
-      // comparison. Should it happen, the changed element is carried whole rather than as an
-      // empty shell.
-      XmlNode copy = n;
-      stripReserved(copy);
-      if (atFront) copy.attributes().add(kAttrAdd, "begin");
-      copy.attributes().set(kAttrCompare, mark::kAdded);
-      insertChild(aParent, std::move(copy), atFront);
+      // Unpaired: added in the changed file (or not an element).
+      auto m = markOf(n);
+      if (m && *m == mark::kAdded) insertChild(aParent, n, isBegin(n));
       continue;
     }
     // Below a counterpart the first pass found no match for, everything is replaced whole by
     // merge changed, so there is nothing to add.
-    XmlNode& t = *paired->second;
-    if (isDown(*m) && markOf(t) != std::optional<std::string_view>(mark::kRemoved)) {
+    XmlNode& t = *paired->second.counterpart;
+    if (isDown(paired->second.mark) && markOf(t) != std::optional<std::string_view>(mark::kRemoved)) {
       mergeAdded(n, t, pairs);
     }
   }
 }
 
-void DiffCreator::mergeChanged(XmlNode& bParent, const Pairs& pairs) const {
+void DiffCreator::mergeChanged(XmlNode& bParent, const Pairs& pairs, const NodeSet& equal) const {
   for (XmlNode& n : bParent.children()) {
-    auto m = changedMark(n, pairs);
-    if (!m || *m == mark::kAdded) continue;
     auto paired = pairs.find(&n);
     if (paired == pairs.end()) continue;
-    XmlNode* t = paired->second;
+    XmlNode* t = paired->second.counterpart;
+    const std::string_view m = paired->second.mark;
+    // Equal on both sides: nothing to merge.
+    if (m == mark::kEqual && equal.contains(*t)) continue;
     const std::string before(markOf(*t).value_or(mark::kEqual));
-    std::string_view settled = settleMark(before, *m);
+    std::string_view settled = settleMark(before, m);
     if (isOwnChanged(settled)) {
       xml::XmlAttributes attrs = n.attributes();
       if (settled == mark::kChangedAttributes) {
@@ -306,7 +309,7 @@ void DiffCreator::mergeChanged(XmlNode& bParent, const Pairs& pairs) const {
     if (isWhole(settled)) {
       t->children() = contentCopy(n);
     } else if (isDown(settled)) {
-      mergeChanged(n, pairs);
+      mergeChanged(n, pairs, equal);
     }
   }
 }
@@ -318,13 +321,15 @@ void DiffCreator::create(xml::XmlDocument& a, xml::XmlDocument& b, const ItemsFi
     items->usePass(a);
     items->usePass(b);
   }
-  compare(a.root, b.root, mark::kRemoved, nullptr);
+  NodeSet equal;
+  compare(a.root, b.root, mark::kRemoved, nullptr, &equal);
   Pairs pairs;
-  compare(b.root, a.root, mark::kAdded, &pairs);
+  pairs.reserve(countElements(b.root));
+  compare(b.root, a.root, mark::kAdded, &pairs, nullptr);
   stripRemoved(a.root);
   mergeAdded(b.root, a.root, pairs);
-  mergeChanged(b.root, pairs);
-  removeEqual(a.root);
+  mergeChanged(b.root, pairs, equal);
+  removeEqual(a.root, equal);
 }
 
 }  // namespace corvid

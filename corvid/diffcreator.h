@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "corvid/childindex.h"
+#include "corvid/nodeset.h"
 #include "xml/xmldocument.h"
 
 namespace corvid {
@@ -36,16 +37,20 @@ class DiffCreator {
   static std::string_view settleMark(std::string_view before, std::string_view changed);
 
  private:
-  // The second comparison's pairing (changed element to source counterpart), which both merges
-  // follow exactly.
-  using Pairs = std::unordered_map<const xml::XmlNode*, xml::XmlNode*>;
+  // The second comparison's pairing (changed element to source counterpart, with the changed
+  // element's mark), which both merges follow exactly.
+  struct Pair {
+    xml::XmlNode* counterpart;
+    std::string_view mark;
+  };
+  using Pairs = std::unordered_map<const xml::XmlNode*, Pair>;
 
+  // First pass (pairs null): the source's equal elements go into equal instead of being
+  // marked "="; second pass: the pairing is recorded and equal elements stay unmarked.
   bool compare(xml::XmlNode& xParent, xml::XmlNode& yParent, std::string_view missing,
-               Pairs* pairs) const;
-  // A changed-side element's mark from the second comparison ("=" for a paired unmarked one).
-  static std::optional<std::string_view> changedMark(const xml::XmlNode& n, const Pairs& pairs);
+               Pairs* pairs, NodeSet* equal) const;
   void mergeAdded(xml::XmlNode& bParent, xml::XmlNode& aParent, const Pairs& pairs) const;
-  void mergeChanged(xml::XmlNode& bParent, const Pairs& pairs) const;
+  void mergeChanged(xml::XmlNode& bParent, const Pairs& pairs, const NodeSet& equal) const;
 
   bool m_attributesOnly;
   Matching m_matching;
