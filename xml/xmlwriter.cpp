@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -62,6 +63,9 @@ const Table kEscape = makeTable(true, false);
 const Table kEscapeConvert = makeTable(true, true);
 const Table kConvert = makeTable(false, true);
 
+// translate() moves the short rest of a piece as one word, lowest address in the lowest byte.
+static_assert(std::endian::native == std::endian::little, "the writer assumes a little-endian machine");
+
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 
@@ -92,6 +96,7 @@ inline char* translate(const Table& table, std::string_view piece, char* o) {
       p += 8;
       o += 8;
     }
+    if (p == end) break;
     if (end - p < 8) {
       // The short rest (most names and values are shorter than eight bytes) in one test; the
       // zero bytes that fill the word are never special.
@@ -103,11 +108,10 @@ inline char* translate(const Table& table, std::string_view piece, char* o) {
       } else {
         for (std::size_t i = 0; i < rest; ++i) word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
       }
-      if (rest > 0 && !special(word)) {
+      if (!special(word)) {
         std::memcpy(o, &word, 8);  // the room reserved always holds eight more bytes
         return o + rest;
       }
-      if (rest == 0) return o;
     }
     for (const char* stop = end - p > 8 ? p + 8 : end; p < stop; ++p) {
       const auto b = static_cast<unsigned char>(*p);

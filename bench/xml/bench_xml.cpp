@@ -118,8 +118,12 @@ std::size_t treeMemory(const std::string& file, bool utf8, bool pugi) {
   char path[] = "/tmp/bench_xml_XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return 0;
-  if (write(fd, file.data(), file.size()) != ssize_t(file.size())) file.size();
+  const bool written = write(fd, file.data(), file.size()) == ssize_t(file.size());
   close(fd);
+  if (!written) {
+    unlink(path);
+    return 0;
+  }
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 0;
   const std::string command = std::string(self) + " --tree-memory " + std::string(path) + (utf8 ? " 1" : " 0") +
