@@ -83,6 +83,9 @@ void CSerialPort::close()
     if (m_restoreSerial)
         ::ioctl(m_fd, TIOCSSERIAL, &m_savedSerial);
     m_restoreSerial = false;
+    // Exclusive mode outlives the descriptor while another process holds the line open
+    // (a simulator's pty slave, a getty), which would lock every later open out.
+    ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
 }

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "link/fwsend_win.h"
+#include "ops/filesender.h"
 #include "ops/filetable.h"
 #include "ops/imagekind.h"
 #include "ops/intelheximage.h"
-#include "ops/filesender.h"
 #include "session/mybaseconnect.h"
 
 namespace ops {
@@ -27,16 +27,13 @@ bool sendCommand(session::CMyBaseConnect& s, std::uint16_t command) {
 
 void caption(session::CMyBaseConnect& s, const std::string& text) { s.progress().setCaption(text); }
 
-// The recipes that open and close their own operation announce success.
-bool writeInOwnOperation(session::CMyBaseConnect& s, const char* captionText, std::uint16_t writeCode, int kindId,
-                         std::uint16_t deleteCode);
-
 // The write step's epilogue: the device needs a moment before the new table.
 bool rereadFileTable(session::CMyBaseConnect& s) {
     s.timing().pause(500);
     return ReadFileTable(s);
 }
 
+// The recipes that open and close their own operation announce success.
 bool writeInOwnOperation(session::CMyBaseConnect& s, const char* captionText, std::uint16_t writeCode, int kindId,
                          std::uint16_t deleteCode) {
     s.BeginOperation();
