@@ -10,7 +10,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 scripts/setup.sh --fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZELOM_FUZZ=ON -DZELOM_TESTS=OFF -DZELOM_GUI=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)"
+# Only the fuzz targets and what they link: the programs and the simulator are not fuzzed.
+targets=$(sed -n 's/^zelom_fuzz(\([a-z_0-9]*\).*/\1/p' fuzz/CMakeLists.txt)
+cmake --build build-fuzz -j "$(nproc)" --target $targets
 
 shopt -s nullglob
 for target in build-fuzz/fuzz/fuzz_*; do
