@@ -131,9 +131,11 @@ CGuiRavel::CGuiRavel(QWidget* parent)
     m_serviceLayout->addWidget(
         addButton(QStringLiteral("Конфигурация программатора"), 1046, [this] { openWriterConfigDialog(); }));
     QPushButton* paths = makeButton(QStringLiteral("Пути к файлам"), 1047);
+    m_idleButtons.push_back(paths);
     connect(paths, &QPushButton::clicked, this, [this] { guarded([this] { openFilePathsDialog(); }); });
     m_serviceLayout->addWidget(paths);
     QPushButton* remote = makeButton(QStringLiteral("Удалённое управление устройством"), 1212);
+    m_idleButtons.push_back(remote);
     connect(remote, &QPushButton::clicked, this, [this] { guarded([this] { openRemoteControlDialog(); }); });
     m_serviceLayout->addWidget(remote);
     m_serviceLayout->addStretch();
@@ -274,6 +276,7 @@ void CGuiRavel::EndOperation(bool result, bool announce)
 {
     CMyBaseConnect::EndOperation(result, announce);
     m_process->closeDisplay();
+    EnableControls(true);
     OnRefresh();
 }
 
@@ -299,8 +302,12 @@ void CGuiRavel::ChooseBootLink(bool boot)
     OnRefresh();
 }
 
+// While an operation runs the session still asks for idle rules (a link that
+// opens during the connection sequence); the panel stays locked until the
+// operation ends, so no second operation can start from the pumped events.
 void CGuiRavel::EnableControls(bool idle)
 {
+    idle = idle && !operationRunning();
     m_idle = idle;
     const bool serial = m_transport == session::kTransportSerial;
     const bool tcp = m_transport == session::kTransportNetwork;
@@ -313,6 +320,8 @@ void CGuiRavel::EnableControls(bool idle)
     for (QPushButton* button : m_connectedButtons)
         button->setEnabled(idle && m_connected);
     m_timeButton->setEnabled(idle && m_connected && m_kind == session::kKindProgrammer);
+    for (QPushButton* button : m_idleButtons)
+        button->setEnabled(idle);
 }
 
 void CGuiRavel::OnClosePanel()

@@ -126,6 +126,7 @@ protected:
     QTableWidget* m_files;
     std::vector<QPushButton*> m_connectedButtons; // enabled when idle and connected
     QPushButton* m_timeButton;
+    std::vector<QPushButton*> m_idleButtons;      // no device needed; off during operations
 
     bool m_idle = true;
     int m_zone = -1;

@@ -63,6 +63,7 @@ void CQuillonDlg::OnTimer()
 void CQuillonDlg::EnableControls(bool idle)
 {
     CGuiRavel::EnableControls(idle);
+    idle = m_idle;   // the panel stays locked while an operation runs
     // Known models have no coprocessor list.
     const bool listed = m_connected && m_coprocessors != 0 && m_modelNumber.empty();
     const int count = static_cast<int>(m_coprocessors);
