@@ -43,6 +43,7 @@ QLineEdit* readOnlyEdit(QWidget* parent, int id)
 {
     auto* edit = withId(new QLineEdit(parent), id);
     edit->setReadOnly(true);
+    edit->setMinimumWidth(260);
     return edit;
 }
 
@@ -111,6 +112,7 @@ CGuiRavel::CGuiRavel(QWidget* parent)
     device->addRow(QStringLiteral("Серийный номер дополнит."), m_serialExtraEdit);
     device->addRow(QStringLiteral("MAC адрес"), m_macEdit);
     auto* timeRow = new QHBoxLayout;
+    m_time->setMinimumWidth(170);
     timeRow->addWidget(m_time, 1);
     timeRow->addWidget(m_timeButton);
     device->addRow(QStringLiteral("Время"), timeRow);
@@ -173,7 +175,9 @@ CGuiRavel::CGuiRavel(QWidget* parent)
     auto* whole = new QVBoxLayout(this);
     whole->addLayout(top);
     whole->addWidget(m_filesBox, 1);
-    m_filesBox->setMinimumHeight(180);
+    m_filesBox->setMinimumHeight(220);
+    // Fits a 1366×768 screen with room for the desktop's panels.
+    resize(1060, 700);
 }
 
 CGuiRavel::~CGuiRavel()
