@@ -15,11 +15,20 @@
 
 namespace ui {
 
-// After the time dialog: take its zone and device time text back, write the
-// stored settings, refresh the fields.
+// Opened with the session and m_zone; when it closes, afterTimeDialog takes
+// its zone and device time text back.
 void CGuiRavel::openTimeDialog()
 {
     dialogMissing("Настройка времени");
+}
+
+void CGuiRavel::afterTimeDialog(int zone, const std::string& deviceTimeText)
+{
+    m_zone = zone;
+    m_timeZone = zone;
+    m_deviceTimeText = deviceTimeText;
+    writeStoredSettings();
+    OnRefresh();
 }
 
 void CGuiRavel::openWriterConfigDialog()

@@ -55,8 +55,12 @@ void CQuillonDlg::OnInitDialog(const std::vector<std::string>& args, const std::
 void CQuillonDlg::OnTimer()
 {
     m_batchTimer->stop();
-    if (operationRunning())
+    // An operation the user started in that second runs its events through
+    // here; the batch waits for it rather than running inside it.
+    if (operationRunning()) {
+        m_batchTimer->start();
         return;
+    }
     RunBatch();
 }
 

@@ -491,6 +491,15 @@ private slots:
         QCOMPARE(stored, (ui::StoredSettings{-1, "/dev/ttyUSB2", 57600, "/dev/ttyACM3", 230400}));
     }
 
+    void timeDialogResultsAreStored()
+    {
+        Panel p({"quillon"}, folder());
+        p.dlg.afterTimeDialog(4, "01/02/2025  10:00:00");
+        QCOMPARE(ui::loadStoredSettings().zone, 4);
+        QCOMPARE(p.dlg.m_timeZone, 4);
+        QCOMPARE(p.control<QLineEdit>(1014)->text(), QString("01/02/2025  10:00:00"));
+    }
+
     // --- Batch ---
 
     void batchCommandLineRunsAndExits()
