@@ -15,3 +15,7 @@ if [ "${1:-}" = "--list" ]; then
 fi
 mkdir -p docs/pictures
 build/apps/render-ui/zelom-render-ui docs/pictures "$@"
+# The programmer's panel needs a simulated device behind it: its own renderer.
+if [ $# -eq 0 ]; then
+  scripts/render-quillon.sh
+fi
