@@ -3,6 +3,17 @@ function(zelom_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# Adds every folder below the current one that has a CMakeLists.txt, so a new program or
+# window set only adds its folder.
+function(zelom_add_subfolders)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir IN LISTS entries)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
 # zelom_library(name SOURCES ... [DEPS ...])
 # One library per folder; its public headers live in the folder itself and are
 # included as "<folder>/<header>.h" from the repository root.

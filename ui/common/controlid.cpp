@@ -1,0 +1,10 @@
+#include "ui/common/controlid.h"
+
+namespace ui {
+
+QString controlName(int id)
+{
+    return QStringLiteral("ctl%1").arg(id);
+}
+
+} // namespace ui
