@@ -1,7 +1,7 @@
 #include "ui/dialogs/dlgconfigfiles.h"
 
 #include "session/mybaseconnect.h"
-#include "ui/dialogs/controlid.h"
+#include "ui/common/controlid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,7 +45,7 @@ void CDlgConfigFiles::showRows()
 {
     m_list->clear();
     for (const ConfigFileRow& row : m_rows)
-        new QTreeWidgetItem(m_list, {qs(row.caption), qs(row.path)});
+        new QTreeWidgetItem(m_list, {QString::fromStdString(row.caption), QString::fromStdString(row.path)});
 }
 
 void CDlgConfigFiles::chooseFile(int index)
@@ -59,7 +59,7 @@ void CDlgConfigFiles::chooseFile(int index)
     if (path.empty())
         return;
     row.path = path;
-    m_list->topLevelItem(index)->setText(1, qs(path));
+    m_list->topLevelItem(index)->setText(1, QString::fromStdString(path));
 }
 
 void CDlgConfigFiles::accept()

@@ -2,7 +2,7 @@
 
 #include "ops/netparams.h"
 #include "session/mybaseconnect.h"
-#include "ui/dialogs/controlid.h"
+#include "ui/common/controlid.h"
 #include "ui/dialogs/ipaddressedit.h"
 
 #include <QCheckBox>
@@ -144,14 +144,7 @@ void CDlgConfigWriter::readFromDevice()
 void CDlgConfigWriter::readFromSettings()
 {
     if (m_session) {
-        const session::CMyBaseConnect& s = *m_session;
-        m_values.port = s.m_writerPort;
-        m_values.address = s.m_writerAddress;
-        m_values.mask = s.m_writerMask;
-        m_values.gateway = s.m_writerGateway;
-        m_values.diagAddress = s.m_diagAddress;
-        m_values.diagMask = s.m_diagMask;
-        m_values.diagGateway = s.m_diagGateway;
+        m_values = ops::settingsNetParams(*m_session);
         m_diagEnabled = m_values.diagAddress != 0;
     }
     writeFields();

@@ -2,7 +2,7 @@
 
 #include "link/timing.h"
 #include "session/prompt.h"
-#include "ui/dialogs/controlid.h"
+#include "ui/common/controlid.h"
 #include "ui/dialogs/ipaddressedit.h"
 
 #include <QGridLayout>
@@ -62,14 +62,14 @@ bool CDlgControlDevice::enableHttp()
 {
     lnk::CTiming& timing = m_timing ? *m_timing : lnk::systemTiming();
     const auto t = static_cast<std::uint32_t>(timing.now());
-    const auto datagram = ops::buildControlDatagram(t, ss(m_login->text()), ss(m_password->text()),
-                                                    ss(m_commandPassword->text()), m_key);
+    const auto datagram = ops::buildControlDatagram(t, m_login->text().toStdString(), m_password->text().toStdString(),
+                                                    m_commandPassword->text().toStdString(), m_key);
     if (!datagram) {
         const std::string text = "Ошибка логина / пароля";
         if (m_prompt)
             m_prompt->messageBox(text, session::Icon::Error);
         else
-            QMessageBox::critical(this, windowTitle(), qs(text));
+            QMessageBox::critical(this, windowTitle(), QString::fromStdString(text));
         return false;
     }
     // A socket that cannot be made sends nothing and says nothing.

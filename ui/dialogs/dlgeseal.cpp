@@ -1,6 +1,6 @@
 #include "ui/dialogs/dlgeseal.h"
 
-#include "ui/dialogs/controlid.h"
+#include "ui/common/controlid.h"
 #include "ui/dialogs/dlgesealsyslog.h"
 #include "ui/dialogs/dlgesealtime.h"
 

@@ -2,7 +2,7 @@
 
 #include "seal/basedlgeseal.h"
 #include "session/mybaseconnect.h"
-#include "ui/dialogs/controlid.h"
+#include "ui/common/controlid.h"
 #include "ui/dialogs/dlgsyslog.h"
 
 #include <QGridLayout>
@@ -66,7 +66,7 @@ bool CDlgESealSyslog::saveSensor(int sensor)
 void CDlgESealSyslog::updateControls()
 {
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
-        m_controls[i].text->setPlainText(qs(m_sensors[i].text));
+        m_controls[i].text->setPlainText(QString::fromStdString(m_sensors[i].text));
         m_controls[i].size->setText(QString::number(m_sensors[i].size));
         m_controls[i].index->setText(QString::number(m_sensors[i].index));
     }

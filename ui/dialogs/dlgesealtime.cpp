@@ -2,7 +2,7 @@
 
 #include "seal/basedlgeseal.h"
 #include "seal/sealtexts.h"
-#include "ui/dialogs/controlid.h"
+#include "ui/common/controlid.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -157,20 +157,20 @@ void CDlgESealTime::updateControls()
     for (const seal::ListingRow& row : m_listing) {
         auto* item = new QTreeWidgetItem(m_list);
         for (int i = 0; i < seal::kTimeTableColumnCount; ++i) {
-            item->setText(i, qs(row[static_cast<std::size_t>(i)]));
+            item->setText(i, QString::fromStdString(row[static_cast<std::size_t>(i)]));
             item->setTextAlignment(i, Qt::AlignCenter);
         }
     }
-    m_hardware->setText(qs(m_hardwareTime));
-    m_device->setText(qs(m_deviceTime));
+    m_hardware->setText(QString::fromStdString(m_hardwareTime));
+    m_device->setText(QString::fromStdString(m_deviceTime));
     m_differenceEdit->setText(QString::number(m_difference));
     m_zone->setText(QString::number(m_seal ? m_seal->m_zone : 0));
-    m_versionEdit->setText(qs(m_version));
+    m_versionEdit->setText(QString::fromStdString(m_version));
     m_errorCode->setText(QString::number(m_errors.code));
     m_errorParameter->setText(QString::number(m_errors.parameter));
     m_errorCounter->setText(QString::number(m_errors.counter));
-    m_pinsCurrent->setText(qs(m_pins.current));
-    m_pinsProcessed->setText(qs(m_pins.processed));
+    m_pinsCurrent->setText(QString::fromStdString(m_pins.current));
+    m_pinsProcessed->setText(QString::fromStdString(m_pins.processed));
 }
 
 } // namespace ui

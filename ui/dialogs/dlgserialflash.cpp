@@ -1,7 +1,7 @@
 #include "ui/dialogs/dlgserialflash.h"
 
 #include "ops/serialflashdirectory.h"
-#include "ui/dialogs/controlid.h"
+#include "ui/common/controlid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -118,7 +118,7 @@ void CDlgSerialFlash::onRowsChanged()
 {
     m_list->clear();
     for (const ops::SerialFlashRow& row : rows()) {
-        auto* item = new QTreeWidgetItem(m_list, {qs(row.file), qs(row.address), qs(row.length), qs(row.crc)});
+        auto* item = new QTreeWidgetItem(m_list, {QString::fromStdString(row.file), QString::fromStdString(row.address), QString::fromStdString(row.length), QString::fromStdString(row.crc)});
         for (int c = 0; c < 4; ++c)
             item->setTextAlignment(c, Qt::AlignCenter);
     }

@@ -1,7 +1,7 @@
 #include "ui/dialogs/dlgsyslog.h"
 
 #include "session/prompt.h"
-#include "ui/dialogs/controlid.h"
+#include "ui/common/controlid.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -26,7 +26,7 @@ bool saveTextAs(session::CPrompt& prompt, const std::string& defaultName, const 
     if (path.empty())
         return false;
     if (!writeTextFile(path, text)) {
-        prompt.messageBox("Не удалось записать файл " + path, session::Icon::Error);
+        prompt.messageBox("Ошибка открытия файла!", session::Icon::Error);
         return false;
     }
     return true;
@@ -40,7 +40,7 @@ CDlgSyslog::CDlgSyslog(const std::string& text, session::CPrompt& prompt, QWidge
     m_view = withId(new QPlainTextEdit, 1101);
     m_view->setReadOnly(true);
     m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_view->setPlainText(qs(text));
+    m_view->setPlainText(QString::fromStdString(text));
 
     auto* saveButton = withId(new QPushButton(QStringLiteral("Сохранить")), 1005);
     auto* close = withId(new QPushButton(QStringLiteral("Закрыть")), 1);

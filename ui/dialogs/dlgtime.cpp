@@ -2,7 +2,7 @@
 
 #include "ops/timepage.h"
 #include "session/mybaseconnect.h"
-#include "ui/dialogs/controlid.h"
+#include "ui/common/controlid.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -114,7 +114,7 @@ void CDlgTime::writeFields()
     m_zoneEdit->setText(QString::number(m_zone));
     if (!m_session)
         return;
-    m_pcTime->setText(qs(m_session->m_pcTimeText));
+    m_pcTime->setText(QString::fromStdString(m_session->m_pcTimeText));
     m_difference->setText(QString::number(m_session->m_timeDifference));
 }
 

@@ -19,6 +19,8 @@ public:
         static int argc = 1;
         static char name[] = "test_ui_dialogs";
         static char* argv[] = {name, nullptr};
+        // Never a real display: the tests and the renderer draw offscreen.
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         m_app = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { m_app.reset(); }

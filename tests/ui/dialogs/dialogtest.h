@@ -15,7 +15,7 @@
 
 #include "sim/server.h"
 #include "tests/support/testsession.h"
-#include "ui/dialogs/controlid.h"
+#include "ui/common/controlid.h"
 
 namespace dialogtest {
 

@@ -111,8 +111,7 @@ TEST_F(Dialogs, LogViewerSavesTheTextShown)
 
     // A file that cannot be written is said so; a cancelled chooser writes nothing.
     click(&dlg, 1005);
-    EXPECT_EQ(s.prompts.messages.back().icon, session::Icon::Error);
-    EXPECT_NE(s.prompts.messages.back().text.find("no-such-dir"), std::string::npos);
+    EXPECT_EQ(s.prompts.messages.back(), (Message{"Ошибка открытия файла!", session::Icon::Error}));
     EXPECT_FALSE(dlg.save());
 
     click(&dlg, 1);
