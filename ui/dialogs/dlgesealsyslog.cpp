@@ -7,6 +7,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@ CDlgESealSyslog::CDlgESealSyslog(QWidget* parent) : QWidget(parent)
         SensorControls& c = m_controls[static_cast<std::size_t>(sensor)];
         c.text = withId(new QPlainTextEdit, ids.text);
         c.text->setReadOnly(true);
+    c.text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         c.text->setLineWrapMode(QPlainTextEdit::NoWrap);
         c.size = withId(new QLineEdit, ids.size);
         c.size->setReadOnly(true);

@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
@@ -161,6 +163,10 @@ void CDlgESealTime::updateControls()
             item->setTextAlignment(i, Qt::AlignCenter);
         }
     }
+    // The table's widths are minimums: full dates must not be cut.
+    for (int i = 0; i < seal::kTimeTableColumnCount; ++i)
+        m_list->setColumnWidth(i, std::max(seal::kTimeTableColumns[static_cast<std::size_t>(i)].width,
+                                           m_list->sizeHintForColumn(i) + 16));
     m_hardware->setText(QString::fromStdString(m_hardwareTime));
     m_device->setText(QString::fromStdString(m_deviceTime));
     m_differenceEdit->setText(QString::number(m_difference));

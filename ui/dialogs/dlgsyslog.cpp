@@ -3,6 +3,7 @@
 #include "session/prompt.h"
 #include "ui/common/controlid.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +40,7 @@ CDlgSyslog::CDlgSyslog(const std::string& text, session::CPrompt& prompt, QWidge
     resize(760, 520);
     m_view = withId(new QPlainTextEdit, 1101);
     m_view->setReadOnly(true);
+    m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_view->setPlainText(QString::fromStdString(text));
 
