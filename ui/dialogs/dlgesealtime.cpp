@@ -5,6 +5,7 @@
 #include "ui/common/controlid.h"
 
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace ui {
 namespace {
@@ -156,17 +158,23 @@ void CDlgESealTime::setDateTimePickers(const seal::DateTimeFields& fields)
 void CDlgESealTime::updateControls()
 {
     m_list->clear();
+    // The table's widths are minimums: full dates must not be cut.
+    std::array<int, seal::kTimeTableColumnCount> widths{};
+    for (int i = 0; i < seal::kTimeTableColumnCount; ++i)
+        widths[static_cast<std::size_t>(i)] = seal::kTimeTableColumns[static_cast<std::size_t>(i)].width;
+    const QFontMetrics metrics(m_list->font());
     for (const seal::ListingRow& row : m_listing) {
         auto* item = new QTreeWidgetItem(m_list);
         for (int i = 0; i < seal::kTimeTableColumnCount; ++i) {
-            item->setText(i, QString::fromStdString(row[static_cast<std::size_t>(i)]));
+            const QString text = QString::fromStdString(row[static_cast<std::size_t>(i)]);
+            item->setText(i, text);
             item->setTextAlignment(i, Qt::AlignCenter);
+            int& w = widths[static_cast<std::size_t>(i)];
+            w = std::max(w, metrics.horizontalAdvance(text) + 16);
         }
     }
-    // The table's widths are minimums: full dates must not be cut.
     for (int i = 0; i < seal::kTimeTableColumnCount; ++i)
-        m_list->setColumnWidth(i, std::max(seal::kTimeTableColumns[static_cast<std::size_t>(i)].width,
-                                           m_list->sizeHintForColumn(i) + 16));
+        m_list->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
     m_hardware->setText(QString::fromStdString(m_hardwareTime));
     m_device->setText(QString::fromStdString(m_deviceTime));
     m_differenceEdit->setText(QString::number(m_difference));
