@@ -41,7 +41,11 @@ std::optional<std::vector<std::uint8_t>> decodeRecord(std::string_view line) {
 
 std::optional<IntelHexImage> readIntelHex(std::string_view text, unsigned* errorLine) {
     IntelHexImage image;
-    image.buffer.assign(IntelHexImage::kCapacity, 0xFF);
+    // The 4 MiB buffer is made at the first data record (or at the end), so
+    // text that fails early costs nothing.
+    auto ensureBuffer = [&image] {
+        if (image.buffer.empty()) image.buffer.assign(IntelHexImage::kCapacity, 0xFF);
+    };
     std::optional<std::uint32_t> base;
     // One past the highest byte placed (or base announced). The length is
     // measured from the start to here, so records out of address order never
@@ -70,6 +74,7 @@ std::optional<IntelHexImage> readIntelHex(std::string_view text, unsigned* error
         switch (r[3]) {
             case 0:
                 if (!base) return fail();
+                ensureBuffer();
                 for (std::uint32_t i = 0; i < count; ++i) {
                     const std::uint32_t at = *base + address + i;
                     if (at >= IntelHexImage::kCapacity) return fail();
@@ -89,6 +94,7 @@ std::optional<IntelHexImage> readIntelHex(std::string_view text, unsigned* error
             case 1:
                 if (!image.start || end <= *image.start) return fail();
                 image.length = end - *image.start;
+                ensureBuffer();
                 return image;
             default:
                 return fail();

@@ -35,6 +35,10 @@ public:
 CMyBaseConnect::CMyBaseConnect()
     : m_promptSink(std::make_unique<PromptSink>(*this)), m_silentPrompt(std::make_unique<SilentPrompt>())
 {
+    // The link's counted waits ("read, wait 1 ms after a miss") were tuned against a 16 ms timer
+    // tick; with true 1 ms waits a device busy erasing FLASH between two status reports would be
+    // given up after a quarter of a second. Waits still end as soon as input arrives.
+    m_systemTiming.setWaitFloor(16);
     setTiming(nullptr);
     m_send.setProgress(&progress());
 }

@@ -18,13 +18,13 @@ bool unsignedValue(const std::string& text, unsigned long max, unsigned long& ou
     return *end == '\0' && out <= max;
 }
 
-bool dataValue(const std::string& spec, const std::string& baseDir, std::string& out) {
-    if (spec.rfind("text:", 0) == 0) {
-        out = spec.substr(5);
+bool dataValue(const std::string& value, const std::string& baseDir, std::string& out) {
+    if (value.rfind("text:", 0) == 0) {
+        out = value.substr(5);
         return true;
     }
-    if (spec.rfind("file:", 0) == 0) {
-        std::string path = spec.substr(5);
+    if (value.rfind("file:", 0) == 0) {
+        std::string path = value.substr(5);
         if (!path.empty() && path[0] != '/' && !baseDir.empty()) path = baseDir + "/" + path;
         std::ifstream in(path, std::ios::binary);
         if (!in) return false;

@@ -310,7 +310,7 @@ bool applyLine(DeviceConfig& c, const std::string& key, const std::string& v, co
 
 } // namespace
 
-bool parseDataSpec(const std::string& spec, const std::string& baseDir, std::string& out, std::string& why)
+bool parseDataValue(const std::string& spec, const std::string& baseDir, std::string& out, std::string& why)
 {
     return parseData(spec, baseDir, out, why);
 }

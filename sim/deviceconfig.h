@@ -55,6 +55,6 @@ struct DeviceConfig {
 };
 
 // A DATA value of the device file: file:PATH, hex:BYTES or text:TEXT.
-bool parseDataSpec(const std::string& spec, const std::string& baseDir, std::string& out, std::string& why);
+bool parseDataValue(const std::string& spec, const std::string& baseDir, std::string& out, std::string& why);
 
 } // namespace sim

@@ -68,30 +68,30 @@ std::string textLog(std::uint32_t selector)
     return cp1251;
 }
 
-LogSpec specFor(const Device& device, std::uint32_t selector)
+LogSetup setupFor(const Device& device, std::uint32_t selector)
 {
     const auto& logs = device.config().services.logs;
     if (const auto it = logs.find(selector); it != logs.end())
         return it->second;
-    LogSpec spec;
+    LogSetup setup;
     if (selector > device.config().coprocessors)
-        spec.kind = LogSpec::Unsupported;
-    return spec;
+        setup.kind = LogSetup::Unsupported;
+    return setup;
 }
 
 void answerLog(Exchange& ex, const lnk::Frame& f)
 {
-    const LogSpec spec = specFor(ex.device(), f.value);
-    if (spec.kind == LogSpec::Unsupported) {
+    const LogSetup setup = setupFor(ex.device(), f.value);
+    if (setup.kind == LogSetup::Unsupported) {
         ex.reportStatus(kNotSupported, 0);
         return;
     }
-    if (spec.kind == LogSpec::Empty) {
+    if (setup.kind == LogSetup::Empty) {
         ex.sendFrame(lnk::kind::Command, kWhole, 0);
         return;
     }
     const auto now = static_cast<std::uint64_t>(lnk::localTimeOf(ex.device().clock())) * kSecond + 123000000ull;
-    const auto pieces = splitParts(simulatedLog(spec, f.value, now), spec.parts);
+    const auto pieces = splitParts(simulatedLog(setup, f.value, now), setup.parts);
     for (std::size_t i = 0; i < pieces.size(); ++i)
         if (!ex.sendReply(i + 1 == pieces.size() ? kWhole : kPart, pieces[i]))
             return;
@@ -99,12 +99,12 @@ void answerLog(Exchange& ex, const lnk::Frame& f)
 
 } // namespace
 
-std::string simulatedLog(const LogSpec& spec, std::uint32_t selector, std::uint64_t nowNs)
+std::string simulatedLog(const LogSetup& setup, std::uint32_t selector, std::uint64_t nowNs)
 {
-    switch (spec.kind) {
-    case LogSpec::Binary: return binaryLog(spec.records, selector, nowNs);
-    case LogSpec::Text: return textLog(selector);
-    case LogSpec::Raw: return spec.data;
+    switch (setup.kind) {
+    case LogSetup::Binary: return binaryLog(setup.records, selector, nowNs);
+    case LogSetup::Text: return textLog(selector);
+    case LogSetup::Raw: return setup.data;
     default: return {};
     }
 }

@@ -48,13 +48,13 @@ bool parts(const std::vector<std::string>& w, std::size_t at, unsigned& out)
     return true;
 }
 
-bool parseLog(const std::string& v, const std::string& baseDir, LogSpec& out, std::string& why)
+bool parseLog(const std::string& v, const std::string& baseDir, LogSetup& out, std::string& why)
 {
     const auto w = words(v, 3);
     if (w.empty())
         return false;
     if (w[0] == "binary") {
-        out.kind = LogSpec::Binary;
+        out.kind = LogSetup::Binary;
         std::uint32_t n = 0;
         if (w.size() < 2 || !number(w[1], n) || n > 100000)
             return false;
@@ -62,20 +62,20 @@ bool parseLog(const std::string& v, const std::string& baseDir, LogSpec& out, st
         return parts(w, 2, out.parts);
     }
     if (w[0] == "text") {
-        out.kind = LogSpec::Text;
+        out.kind = LogSetup::Text;
         return parts(w, 1, out.parts);
     }
     if (w[0] == "empty" || w[0] == "unsupported") {
-        out.kind = w[0] == "empty" ? LogSpec::Empty : LogSpec::Unsupported;
+        out.kind = w[0] == "empty" ? LogSetup::Empty : LogSetup::Unsupported;
         return w.size() == 1;
     }
     if (w[0] == "raw") {
-        out.kind = LogSpec::Raw;
+        out.kind = LogSetup::Raw;
         std::uint32_t n = 0;
         if (w.size() != 3 || !number(w[1], n) || n == 0)
             return false;
         out.parts = n;
-        return parseDataSpec(w[2], baseDir, out.data, why);
+        return parseDataValue(w[2], baseDir, out.data, why);
     }
     why = "log must be binary, text, empty, unsupported or raw";
     return false;
@@ -88,10 +88,10 @@ bool applyServiceKey(ServiceConfig& c, const std::string& key, const std::string
 {
     std::uint32_t n = 0;
     if (key.rfind("log.", 0) == 0) {
-        LogSpec spec;
-        ok = number(key.substr(4), n) && parseLog(v, baseDir, spec, why);
+        LogSetup setup;
+        ok = number(key.substr(4), n) && parseLog(v, baseDir, setup, why);
         if (ok)
-            c.logs[n] = spec;
+            c.logs[n] = setup;
         return true;
     }
     if (key == "serialflash.capacity") {
@@ -107,7 +107,7 @@ bool applyServiceKey(ServiceConfig& c, const std::string& key, const std::string
             return true;
         }
         std::string data;
-        ok = parseDataSpec(v, baseDir, data, why);
+        ok = parseDataValue(v, baseDir, data, why);
         if (ok)
             c.flashFiles[n] = std::move(data);
         return true;
@@ -119,7 +119,7 @@ bool applyServiceKey(ServiceConfig& c, const std::string& key, const std::string
             return true;
         }
         std::string data;
-        ok = parseDataSpec(v, baseDir, data, why);
+        ok = parseDataValue(v, baseDir, data, why);
         if (ok)
             c.netParams = std::move(data);
         return true;

@@ -16,7 +16,7 @@
 
 namespace sim {
 
-struct LogSpec {
+struct LogSetup {
     enum Kind { Binary, Text, Empty, Unsupported, Raw };
     Kind kind = Binary;
     unsigned records = 6;
@@ -25,7 +25,7 @@ struct LogSpec {
 };
 
 struct ServiceConfig {
-    std::map<std::uint32_t, LogSpec> logs;                     // by selector
+    std::map<std::uint32_t, LogSetup> logs;                     // by selector
     std::map<unsigned, std::optional<std::string>> flashFiles; // by id; nullopt = absent
     std::uint32_t flashCapacity = 65536;
     std::optional<std::string> netParams;                      // the document as the device sends it

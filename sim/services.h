@@ -26,7 +26,7 @@ inline void installServiceHandlers(Device& device)
 
 // The log a selector answers with: binary ("HEX ", time in ns, 24-byte records) or
 // Windows-1251 text without a final NUL. Task names tell which log it is ("main", "cop3").
-std::string simulatedLog(const LogSpec& spec, std::uint32_t selector, std::uint64_t nowNs);
+std::string simulatedLog(const LogSetup& setup, std::uint32_t selector, std::uint64_t nowNs);
 // Data cut into `parts` pieces of nearly equal size (never more pieces than bytes).
 std::vector<std::string> splitParts(const std::string& data, unsigned parts);
 

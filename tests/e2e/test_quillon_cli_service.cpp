@@ -121,7 +121,7 @@ TEST_F(QuillonCliService, LogPrintedOrSaved)
 TEST_F(QuillonCliService, EmptyCoprocessorLog)
 {
     m_config.coprocessors = 2;
-    m_config.services.logs[2].kind = sim::LogSpec::Empty;
+    m_config.services.logs[2].kind = sim::LogSetup::Empty;
     startDevice();
     const CliRun empty = run("log", {"--coprocessor", "2"});
     EXPECT_EQ(empty.exitCode, 0) << empty.err;

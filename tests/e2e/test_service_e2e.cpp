@@ -123,10 +123,10 @@ TEST_F(ServiceE2e, MainLogIsDecoded)
 TEST_F(ServiceE2e, LogInSeveralPartsArrivesWhole)
 {
     // 12 + 40 * 24 bytes in 7 parts: the cuts fall inside records.
-    sim::LogSpec spec;
-    spec.records = 40;
-    spec.parts = 7;
-    config.services.logs[0] = spec;
+    sim::LogSetup setup;
+    setup.records = 40;
+    setup.parts = 7;
+    config.services.logs[0] = setup;
     start();
     const ops::LogRead log = ops::readLog(s, 0, false);
     ASSERT_TRUE(log.ok) << ::testing::PrintToString(s.sink.errors);
@@ -164,12 +164,12 @@ TEST_F(ServiceE2e, CoprocessorRotationForTenCoprocessors)
 TEST_F(ServiceE2e, TextLogAndEmptyLog)
 {
     config.coprocessors = 3;
-    sim::LogSpec text;
-    text.kind = sim::LogSpec::Text;
+    sim::LogSetup text;
+    text.kind = sim::LogSetup::Text;
     text.parts = 2;
     config.services.logs[2] = text;
-    sim::LogSpec empty;
-    empty.kind = sim::LogSpec::Empty;
+    sim::LogSetup empty;
+    empty.kind = sim::LogSetup::Empty;
     config.services.logs[1] = empty;
     start();
 
@@ -207,10 +207,10 @@ TEST_F(ServiceE2e, LogFailures)
          "Ошибка передачи!"},
         {"the link drops after the first part",
          [](sim::DeviceConfig& c, sim::ServerOptions& o) {
-             sim::LogSpec spec;
-             spec.records = 10;
-             spec.parts = 3;
-             c.services.logs[5] = spec;
+             sim::LogSetup setup;
+             setup.records = 10;
+             setup.parts = 3;
+             c.services.logs[5] = setup;
              c.coprocessors = 5;
              o.faults.dropAfterSent = 2; // the first part's header and its one block
          },
