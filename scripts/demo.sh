@@ -2,7 +2,8 @@
 # The demo: starts zelom-sim with the sample device of samples/demo/, shows
 # what it holds with `quillon-cli info`, writes the sample main program and
 # programmer with the batch command line (progress on the terminal, then the
-# resulting file table), and stops the simulator.
+# resulting file table); with a display it then opens the quillon window on
+# the same simulator, and stops the simulator when the window closes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,5 +45,27 @@ echo "### quillon-cli -a$address -wmsamples/demo/main.ldr -wfsamples/demo/writer
 echo
 echo "### what the simulated device received"
 grep -E '^upload ' "$work/record.txt" || true
+
+# With a display, the window too: its settings file points it at the simulator
+# and at the sample firmware; "Подключиться" connects. Headless runs stop here.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  if cmake --build build -j "$(nproc)" --target quillon >/dev/null 2>&1; then
+    cat >"$work/Ravelin.xml" <<XML
+<?xml version="1.0" encoding="utf-8"?>
+<Settings>
+  <DefaultAddr>$address</DefaultAddr>
+  <Config>
+    <Main>$PWD/samples/demo/main.ldr</Main>
+    <Writer>$PWD/samples/demo/writer.ldr</Writer>
+  </Config>
+</Settings>
+XML
+    echo
+    echo "### quillon $work/Ravelin.xml (close the window to end the demo)"
+    build/apps/quillon/quillon "$work/Ravelin.xml"
+  else
+    echo "### quillon was not built (Qt 6 Widgets missing?); the window is left out"
+  fi
+fi
 echo
 echo "### stopping zelom-sim"

@@ -38,6 +38,7 @@ void CBaseDlgProcess::resetProgress()
 {
     m_percent = 0;
     m_progressText.clear();
+    ++m_progressUpdates;
     pump();
 }
 
@@ -45,6 +46,7 @@ void CBaseDlgProcess::setProgress(unsigned percent, const std::string& text)
 {
     m_percent = percent > 100 ? 100 : percent;
     m_progressText = text;
+    ++m_progressUpdates;
     pump();
 }
 

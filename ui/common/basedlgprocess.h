@@ -39,6 +39,8 @@ public:
     const std::string& status() const { return m_status; }
     const std::string& progressText() const { return m_progressText; }
     unsigned percent() const { return m_percent; }
+    // Counts the bar's updates (reset or progress), so a window sees each one.
+    unsigned progressUpdates() const { return m_progressUpdates; }
 
 protected:
     virtual void openWindow() = 0;
@@ -52,6 +54,7 @@ private:
     std::string m_status;
     std::string m_progressText;
     unsigned m_percent = 0;
+    unsigned m_progressUpdates = 0;
 };
 
 } // namespace ui

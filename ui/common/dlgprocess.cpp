@@ -61,7 +61,6 @@ CDlgProcess::CDlgProcess(QWidget* parent) : QDialog(parent)
 
 void CDlgProcess::openWindow()
 {
-    m_shownPercent = -1;
     adjustSize();
     if (QWidget* owner = parentWidget()) {
         const QRect frame = owner->geometry();
@@ -92,8 +91,8 @@ bool CDlgProcess::pump()
     if (m_bar->value() != value)
         m_bar->setValue(value);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (value != m_shownPercent && active()) {
-        m_shownPercent = value;
+    if (progressUpdates() != m_shownUpdates && active()) {
+        m_shownUpdates = progressUpdates();
         emit progressShown(value);
     }
     return m_continue;

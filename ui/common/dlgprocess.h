@@ -29,7 +29,7 @@ public:
     std::function<void(const std::string&)> errorBox;
 
 signals:
-    // After each change of the bar, once the window shows it.
+    // After each update of the bar (a reset or a new position), once the window shows it.
     void progressShown(int percent);
 
 protected:
@@ -45,7 +45,7 @@ private:
     QProgressBar* m_bar;
     QLabel* m_progressLine;
     QPushButton* m_cancel;
-    int m_shownPercent = -1;
+    unsigned m_shownUpdates = 0;
 };
 
 } // namespace ui

@@ -43,6 +43,7 @@ QLineEdit* readOnlyEdit(QWidget* parent, int id)
 {
     auto* edit = withId(new QLineEdit(parent), id);
     edit->setReadOnly(true);
+    edit->setMinimumWidth(260);
     return edit;
 }
 
@@ -111,6 +112,7 @@ CGuiRavel::CGuiRavel(QWidget* parent)
     device->addRow(QStringLiteral("Серийный номер дополнит."), m_serialExtraEdit);
     device->addRow(QStringLiteral("MAC адрес"), m_macEdit);
     auto* timeRow = new QHBoxLayout;
+    m_time->setMinimumWidth(170);
     timeRow->addWidget(m_time, 1);
     timeRow->addWidget(m_timeButton);
     device->addRow(QStringLiteral("Время"), timeRow);
@@ -131,9 +133,11 @@ CGuiRavel::CGuiRavel(QWidget* parent)
     m_serviceLayout->addWidget(
         addButton(QStringLiteral("Конфигурация программатора"), 1046, [this] { openWriterConfigDialog(); }));
     QPushButton* paths = makeButton(QStringLiteral("Пути к файлам"), 1047);
+    m_idleButtons.push_back(paths);
     connect(paths, &QPushButton::clicked, this, [this] { guarded([this] { openFilePathsDialog(); }); });
     m_serviceLayout->addWidget(paths);
     QPushButton* remote = makeButton(QStringLiteral("Удалённое управление устройством"), 1212);
+    m_idleButtons.push_back(remote);
     connect(remote, &QPushButton::clicked, this, [this] { guarded([this] { openRemoteControlDialog(); }); });
     m_serviceLayout->addWidget(remote);
     m_serviceLayout->addStretch();
@@ -171,7 +175,9 @@ CGuiRavel::CGuiRavel(QWidget* parent)
     auto* whole = new QVBoxLayout(this);
     whole->addLayout(top);
     whole->addWidget(m_filesBox, 1);
-    m_filesBox->setMinimumHeight(180);
+    m_filesBox->setMinimumHeight(220);
+    // Fits a 1366×768 screen with room for the desktop's panels.
+    resize(1060, 700);
 }
 
 CGuiRavel::~CGuiRavel()
@@ -274,6 +280,7 @@ void CGuiRavel::EndOperation(bool result, bool announce)
 {
     CMyBaseConnect::EndOperation(result, announce);
     m_process->closeDisplay();
+    EnableControls(true);
     OnRefresh();
 }
 
@@ -299,8 +306,12 @@ void CGuiRavel::ChooseBootLink(bool boot)
     OnRefresh();
 }
 
+// While an operation runs the session still asks for idle rules (a link that
+// opens during the connection sequence); the panel stays locked until the
+// operation ends, so no second operation can start from the pumped events.
 void CGuiRavel::EnableControls(bool idle)
 {
+    idle = idle && !operationRunning();
     m_idle = idle;
     const bool serial = m_transport == session::kTransportSerial;
     const bool tcp = m_transport == session::kTransportNetwork;
@@ -313,6 +324,8 @@ void CGuiRavel::EnableControls(bool idle)
     for (QPushButton* button : m_connectedButtons)
         button->setEnabled(idle && m_connected);
     m_timeButton->setEnabled(idle && m_connected && m_kind == session::kKindProgrammer);
+    for (QPushButton* button : m_idleButtons)
+        button->setEnabled(idle);
 }
 
 void CGuiRavel::OnClosePanel()

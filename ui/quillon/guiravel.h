@@ -81,6 +81,9 @@ public:
     void openRemoteControlDialog();
     // Runs a dialog the panel opens; tests replace it to look at the dialog and close it.
     std::function<void(QDialog&)> runModal = [](QDialog& dialog) { dialog.exec(); };
+    // What the panel takes back when the time dialog closes: the zone and the
+    // device time text; writes the stored settings and refreshes the fields.
+    void afterTimeDialog(int zone, const std::string& deviceTimeText);
     // The system log viewer with a log already read (UTF-8, CR LF lines).
     void showSystemLog(const std::string& title, const std::string& text);
 
@@ -126,6 +129,7 @@ protected:
     QTableWidget* m_files;
     std::vector<QPushButton*> m_connectedButtons; // enabled when idle and connected
     QPushButton* m_timeButton;
+    std::vector<QPushButton*> m_idleButtons;      // no device needed; off during operations
 
     bool m_idle = true;
     int m_zone = -1;

@@ -5,15 +5,20 @@
 
 namespace ui {
 
-// After the time dialog: take its zone and device time text back, write the
-// stored settings, refresh the fields.
+// Opened with the session and m_zone; when it closes, afterTimeDialog takes
+// its zone and device time text back.
 void CGuiRavel::openTimeDialog()
 {
     CDlgTime dialog(this, m_zone, this);
     runModal(dialog);
-    m_zone = dialog.zone();
-    m_timeZone = m_zone;
-    m_deviceTimeText = dialog.deviceTimeText();
+    afterTimeDialog(dialog.zone(), dialog.deviceTimeText());
+}
+
+void CGuiRavel::afterTimeDialog(int zone, const std::string& deviceTimeText)
+{
+    m_zone = zone;
+    m_timeZone = zone;
+    m_deviceTimeText = deviceTimeText;
     writeStoredSettings();
     OnRefresh();
 }

@@ -55,14 +55,19 @@ void CQuillonDlg::OnInitDialog(const std::vector<std::string>& args, const std::
 void CQuillonDlg::OnTimer()
 {
     m_batchTimer->stop();
-    if (operationRunning())
+    // An operation the user started in that second runs its events through
+    // here; the batch waits for it rather than running inside it.
+    if (operationRunning()) {
+        m_batchTimer->start();
         return;
+    }
     RunBatch();
 }
 
 void CQuillonDlg::EnableControls(bool idle)
 {
     CGuiRavel::EnableControls(idle);
+    idle = m_idle;   // the panel stays locked while an operation runs
     // Known models have no coprocessor list.
     const bool listed = m_connected && m_coprocessors != 0 && m_modelNumber.empty();
     const int count = static_cast<int>(m_coprocessors);
