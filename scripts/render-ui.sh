@@ -15,3 +15,5 @@ if [ "${1:-}" = "--list" ]; then
 fi
 mkdir -p docs/pictures
 build/apps/render-ui/zelom-render-ui docs/pictures "$@"
+# The programmer's dialogs are drawn filled from an in-process simulator by their own renderer.
+if [ $# -eq 0 ]; then scripts/render-dialogs.sh; fi
