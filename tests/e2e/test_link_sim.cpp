@@ -13,6 +13,7 @@
 #include "link/fwsend_driver_tcp.h"
 #include "link/fwsend_win.h"
 #include "sim/server.h"
+#include "tests/support/patienttiming.h"
 #include "tests/support/recordingprogress.h"
 
 namespace {
@@ -81,7 +82,7 @@ protected:
         return out;
     }
 
-    lnk::CFastTiming timing{1700000000, 1000};
+    testsupport::PatientTiming timing;
     testsupport::CRecordingProgress sink;
     lnk::CFWSend_win fw;
     std::unique_ptr<sim::Server> server;
@@ -275,7 +276,7 @@ TEST_P(TcpLinkSim, LateAcceptIsCancelledOrTimesOut)
     // Without a cancel, 200 looks of 100 ms (on the fast seam) end the connect.
     sink.clearCancel();
     sink.cancelAfter(-1);
-    timing.setWaitLimit(1);
+    timing.patienceMs = 1;
     EXPECT_FALSE(open());
     EXPECT_GE(timing.elapsedMs(), 20000u);
 }

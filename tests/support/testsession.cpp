@@ -6,16 +6,6 @@
 
 namespace testsupport {
 
-int PatientTiming::waitFd(int fd, short events, unsigned ms)
-{
-    pollfd p{fd, events, 0};
-    const int r = ::poll(&p, 1, static_cast<int>(patienceMs));
-    if (r > 0)
-        return p.revents;
-    advance(ms);
-    return r == 0 ? 0 : -1;
-}
-
 bool RecordingPrompt::askYesNo(const std::string& text, bool defaultYes)
 {
     questions.push_back(text);

@@ -9,23 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "link/fasttiming.h"
+#include "tests/support/patienttiming.h"
 #include "link/progresssink.h"
 #include "tests/support/recordingprogress.h"
 #include "session/mybaseconnect.h"
 #include "session/prompt.h"
 
 namespace testsupport {
-
-// Pauses cost nothing and only move a virtual clock; a wait for input lasts
-// up to `patienceMs` of real time whatever its nominal length, ending as soon
-// as input arrives, so a simulator thread on a loaded machine (sanitizers,
-// two cores) still answers within the protocol's short waits.
-class PatientTiming : public lnk::CFastTiming {
-public:
-    int waitFd(int fd, short events, unsigned ms) override;
-    unsigned patienceMs = 20;
-};
 
 struct Message {
     std::string text;
