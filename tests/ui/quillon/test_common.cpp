@@ -1,6 +1,9 @@
 // The shared window parts: the file filters in Qt's form and the progress
 // display as a sink (texts, bar, Cancel, errors through its error box).
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
@@ -32,6 +35,32 @@ private slots:
     void filterNameWithoutPatternGetsIt()
     {
         QCOMPARE(ui::qtFileFilter("Журнал|*.log|все|*.*||"), QString("Журнал (*.log);;все (*.*)"));
+    }
+
+    // Enter takes the preselected button: No for destructive questions.
+    void questionPreselectsTheAskedButton_data()
+    {
+        QTest::addColumn<bool>("defaultYes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void questionPreselectsTheAskedButton()
+    {
+        QFETCH(bool, defaultYes);
+        QWidget parent;
+        ui::CQtPrompt prompt(&parent, "Quillon");
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            icon = box->icon();
+            box->defaultButton()->click();
+        });
+        QCOMPARE(prompt.askYesNo("Выполнить рестарт электронной пломбы?", defaultYes), defaultYes);
+        QCOMPARE(text, QString("Выполнить рестарт электронной пломбы?"));
+        QCOMPARE(icon, QMessageBox::Question);
     }
 
     void progressDisplayShowsTextsAndCancels()
