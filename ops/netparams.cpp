@@ -35,4 +35,17 @@ bool writeNetParams(session::CMyBaseConnect& s, const NetParams& params)
     return s.send().WaitCompletion("Запись во FLASH", kDocumentCode);
 }
 
+NetParams settingsNetParams(const session::CMyBaseConnect& s)
+{
+    NetParams p;
+    p.port = s.m_writerPort;
+    p.address = s.m_writerAddress;
+    p.mask = s.m_writerMask;
+    p.gateway = s.m_writerGateway;
+    p.diagAddress = s.m_diagAddress;
+    p.diagMask = s.m_diagMask;
+    p.diagGateway = s.m_diagGateway;
+    return p;
+}
+
 } // namespace ops

@@ -14,5 +14,7 @@ bool readNetParams(session::CMyBaseConnect& s, NetParams& params);
 // *Write network parameters*: the document with its terminating NUL as file 1011,
 // then the completion wait.
 bool writeNetParams(session::CMyBaseConnect& s, const NetParams& params);
+// The values the settings file gave (WriterConfig, DiagConfig).
+NetParams settingsNetParams(const session::CMyBaseConnect& s);
 
 } // namespace ops

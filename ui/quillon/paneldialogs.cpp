@@ -1,16 +1,6 @@
 // The panel's dialogs, one function per button, so each dialog is wired in
-// here alone. Until a dialog exists its button says so instead of pretending.
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QFont>
-#include <QFontDatabase>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <cstdio>
-
-#include "ui/common/controlid.h"
+// here alone.
+#include "ui/dialogs/dialogs.h"
 #include "ui/quillon/guiravel.h"
 
 namespace ui {
@@ -19,7 +9,9 @@ namespace ui {
 // its zone and device time text back.
 void CGuiRavel::openTimeDialog()
 {
-    dialogMissing("Настройка времени");
+    CDlgTime dialog(this, m_zone, this);
+    runModal(dialog);
+    afterTimeDialog(dialog.zone(), dialog.deviceTimeText());
 }
 
 void CGuiRavel::afterTimeDialog(int zone, const std::string& deviceTimeText)
@@ -33,59 +25,40 @@ void CGuiRavel::afterTimeDialog(int zone, const std::string& deviceTimeText)
 
 void CGuiRavel::openWriterConfigDialog()
 {
-    dialogMissing("Конфигурация программатора");
+    CDlgConfigWriter dialog(this, this);
+    runModal(dialog);
+    OnRefresh();
 }
 
 void CGuiRavel::openFilePathsDialog()
 {
-    dialogMissing("Пути к файлам");
+    CDlgConfigFiles dialog(*this, this);
+    runModal(dialog);
 }
 
 void CGuiRavel::openSealDialog()
 {
-    dialogMissing("Электронная пломба");
+    CDlgESeal dialog(*this, m_zone, this);
+    runModal(dialog);
 }
 
 void CGuiRavel::openSerialFlashDialog()
 {
-    dialogMissing("Последовательная FLASH");
+    CDlgSerialFlash dialog(*this, this);
+    runModal(dialog);
 }
 
 void CGuiRavel::openRemoteControlDialog()
 {
-    dialogMissing("Удалённое управление устройством");
+    CDlgControlDevice dialog(&prompt(), &timing(), this);
+    runModal(dialog);
 }
 
-// A plain read-only viewer with "Сохранить" and "Закрыть".
 void CGuiRavel::showSystemLog(const std::string& title, const std::string& text)
 {
-    QDialog viewer(this);
-    viewer.setWindowTitle(QString::fromStdString(title));
-    auto* edit = withId(new QPlainTextEdit(&viewer), 1101);
-    edit->setReadOnly(true);
-    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    edit->setPlainText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    auto* buttons = new QDialogButtonBox(&viewer);
-    QPushButton* save = withId(buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::ActionRole), 1005);
-    QPushButton* close = withId(buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::AcceptRole), 1);
-    close->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, &viewer, &QDialog::accept);
-    connect(save, &QPushButton::clicked, &viewer, [this, &text] {
-        const std::string path = prompt().chooseFile("syslog.txt", session::FileFilter::Text, true);
-        if (path.empty())
-            return;
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        bool written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        if (f)
-            written = std::fclose(f) == 0 && written;
-        if (!written)
-            prompt().messageBox("Ошибка открытия файла!", session::Icon::Error);
-    });
-    auto* layout = new QVBoxLayout(&viewer);
-    layout->addWidget(edit);
-    layout->addWidget(buttons);
-    viewer.resize(760, 480);
+    CDlgSyslog viewer(text, prompt(), this);
+    if (!title.empty())
+        viewer.setWindowTitle(QString::fromStdString(title));
     runModal(viewer);
 }
 

@@ -99,15 +99,8 @@ int runNetParams(Frontend& front, const std::vector<std::string>& args)
     bool ok = ops::readNetParams(s, p);
     s.EndOperation(ok, false);
     if (ok && write) {
-        if (settings) {
-            p.port = s.m_writerPort;
-            p.address = s.m_writerAddress;
-            p.mask = s.m_writerMask;
-            p.gateway = s.m_writerGateway;
-            p.diagAddress = s.m_diagAddress;
-            p.diagMask = s.m_diagMask;
-            p.diagGateway = s.m_diagGateway;
-        }
+        if (settings)
+            p = ops::settingsNetParams(s);
         if (port)
             p.port = static_cast<std::uint32_t>(portNumber);
         for (const auto& [option, value] : changes)

@@ -432,18 +432,20 @@ private slots:
         QVERIFY(p.enabled(1211));
     }
 
-    void missingDialogsSaySoAndDoNothing()
+    // Each button opens its dialog; a dialog that is not run sends nothing.
+    void dialogsOpenFromTheirButtons()
     {
         Device d;
         QVERIFY(d.started);
         Panel p({"quillon"}, folder());
         connectTo(p, d);
-        for (int id : {1015, 1046, 1047, 1216, 1237, 1212}) {
-            p.prompts.messages.clear();
+        QStringList titles;
+        p.dlg.runModal = [&titles](QDialog& dialog) { titles << dialog.windowTitle(); };
+        for (int id : {1015, 1046, 1047, 1216, 1237, 1212})
             p.control<QPushButton>(id)->click();
-            QCOMPARE(p.prompts.messages.size(), std::size_t(1));
-            QCOMPARE(p.prompts.messages[0].icon, Icon::Information);
-        }
+        QCOMPARE(titles, (QStringList{"Настройка времени", "Конфигурация программатора", "Список файлов",
+                                      "Электронная пломба", "Последовательная FLASH", "Управление устройством"}));
+        QCOMPARE(p.prompts.messages.size(), std::size_t(0));
         QCOMPARE(d.requests(), std::vector<std::string>{});
     }
 
