@@ -15,9 +15,8 @@ if [ "${1:-}" = "--list" ]; then
 fi
 mkdir -p docs/pictures
 build/apps/render-ui/zelom-render-ui docs/pictures "$@"
-# The programmer's dialogs are drawn filled from an in-process simulator by their own renderer.
-if [ $# -eq 0 ]; then scripts/render-dialogs.sh; fi
-# The programmer's panel needs a simulated device behind it: its own renderer.
+# The programmer's panel and its dialogs need a simulated device behind them: their own renderers.
 if [ $# -eq 0 ]; then
   scripts/render-quillon.sh
+  scripts/render-dialogs.sh
 fi
