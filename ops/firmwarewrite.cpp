@@ -71,8 +71,8 @@ bool writeImage(session::CMyBaseConnect& s, std::uint16_t writeCode, const std::
     std::optional<std::string_view> match;
     if (s.m_hardwareCheckOff) {
         match = kOverrideMatchText;
-    } else if ((writeCode == code::kWriteWriter || writeCode == code::kWriteDiagnostic ||
-                writeCode == code::kWriteMain) &&
+    } else if ((writeCode == writeCodeOf(kWriter) || writeCode == writeCodeOf(kDiagnostic) ||
+                writeCode == writeCodeOf(kMain)) &&
                !s.m_matchText.empty()) {
         match = s.m_matchText;
     }
@@ -130,47 +130,47 @@ bool lockCalibration(session::CMyBaseConnect& s) {
 
 bool writeProgrammer(session::CMyBaseConnect& s) {
     caption(s, "Прошивка программатора");
-    if (!writeImage(s, code::kWriteWriter, s.GetPath(kWriter))) return false;
+    if (!writeImage(s, writeCodeOf(kWriter), s.GetPath(kWriter))) return false;
     const std::string ext = s.GetPath(kWriterExt);
     if (ext.empty()) return true;
     caption(s, "Прошивка дополнения программатора");
-    return writeExtension(s, code::kWriteWriterExt, ext);
+    return writeExtension(s, writeCodeOf(kWriterExt), ext);
 }
 
 bool writeCoprocessorProgrammer(session::CMyBaseConnect& s) {
     caption(s, "Прошивка программатора сопроцессора");
-    return writeImage(s, code::kWriteWriterCoproc, s.GetPath(kWriterCoproc));
+    return writeImage(s, writeCodeOf(kWriterCoproc), s.GetPath(kWriterCoproc));
 }
 
 bool writeMainProgram(session::CMyBaseConnect& s) {
-    if (!writeKindWithRetry(s, "Прошивка основной программы", code::kWriteMain, s.GetPath(kMain),
-                            code::kDeleteMain))
+    if (!writeKindWithRetry(s, "Прошивка основной программы", writeCodeOf(kMain), s.GetPath(kMain),
+                            deleteCodeOf(kMain)))
         return false;
     const std::string ext = s.GetPath(kMainExt);
     if (ext.empty()) return true;
     caption(s, "Прошивка дополнения основной программы");
-    return writeExtension(s, code::kWriteMainExt, ext);
+    return writeExtension(s, writeCodeOf(kMainExt), ext);
 }
 
 bool writeDiagnostics(session::CMyBaseConnect& s, const std::string& path) {
     caption(s, "Прошивка диагностики");
-    return writeImage(s, code::kWriteDiagnostic, path);
+    return writeImage(s, writeCodeOf(kDiagnostic), path);
 }
 
 bool writeCoprocessorProgram(session::CMyBaseConnect& s) {
-    return writeInOwnOperation(s, "Прошивка программы сопроцессора", code::kWriteCoproc, kCoproc, code::kDeleteCoproc);
+    return writeInOwnOperation(s, "Прошивка программы сопроцессора", writeCodeOf(kCoproc), kCoproc, deleteCodeOf(kCoproc));
 }
 
 bool writeFactoryConfiguration(session::CMyBaseConnect& s) {
     if (!ensurePath(s, kCfgMain, session::FileFilter::Xml)) return false;
-    return writeInOwnOperation(s, "Прошивка заводской конфигурации", code::kWriteCfgMain, kCfgMain,
-                               code::kDeleteCfgMain);
+    return writeInOwnOperation(s, "Прошивка заводской конфигурации", writeCodeOf(kCfgMain), kCfgMain,
+                               deleteCodeOf(kCfgMain));
 }
 
 bool writeDiskImage(session::CMyBaseConnect& s) {
     if (!ensurePath(s, kImageDisk, session::FileFilter::Image)) return false;
-    return writeInOwnOperation(s, "Прошивка образа диска", code::kWriteImageDisk, kImageDisk,
-                               code::kDeleteImageDisk);
+    return writeInOwnOperation(s, "Прошивка образа диска", writeCodeOf(kImageDisk), kImageDisk,
+                               deleteCodeOf(kImageDisk));
 }
 
 bool readConfigurationBack(session::CMyBaseConnect& s) {

@@ -13,21 +13,8 @@ namespace session { class CMyBaseConnect; }
 
 namespace ops {
 
-// Write and delete codes of the kinds written here.
+// Commands of firmware writing; the write and delete codes of each kind are in imagekind.h.
 namespace code {
-constexpr std::uint16_t kWriteCfgMain = 1012;
-constexpr std::uint16_t kWriteWriter = 1013;
-constexpr std::uint16_t kWriteDiagnostic = 1014;
-constexpr std::uint16_t kWriteMain = 1015;
-constexpr std::uint16_t kWriteImageDisk = 1016;
-constexpr std::uint16_t kWriteWriterCoproc = 1021;
-constexpr std::uint16_t kWriteCoproc = 1022;
-constexpr std::uint16_t kWriteWriterExt = 1032;
-constexpr std::uint16_t kWriteMainExt = 1034;
-constexpr std::uint16_t kDeleteCfgMain = 2201;
-constexpr std::uint16_t kDeleteMain = 2204;
-constexpr std::uint16_t kDeleteImageDisk = 2205;
-constexpr std::uint16_t kDeleteCoproc = 2207;
 constexpr std::uint16_t kReadConfiguration = 2007;
 constexpr std::uint16_t kConfigurationReply = 1012;
 constexpr std::uint16_t kLockCalibration = 2049;

@@ -52,4 +52,16 @@ const ImageKind* findImageKind(int id)
     return i < 0 ? nullptr : &kKinds[static_cast<std::size_t>(i)];
 }
 
+std::uint16_t writeCodeOf(int id)
+{
+    const ImageKind* kind = findImageKind(id);
+    return kind ? kind->writeCode : 0;
+}
+
+std::uint16_t deleteCodeOf(int id)
+{
+    const ImageKind* kind = findImageKind(id);
+    return kind ? kind->deleteCode : 0;
+}
+
 } // namespace ops

@@ -53,4 +53,8 @@ int imageKindIndex(int id);
 // The kind with that id, or nullptr.
 const ImageKind* findImageKind(int id);
 
+// The device codes that write and delete the kind; 0 for an unknown id.
+std::uint16_t writeCodeOf(int id);
+std::uint16_t deleteCodeOf(int id);
+
 } // namespace ops

@@ -123,7 +123,7 @@ Result run(sim::ServerOptions options, const std::string& image, std::uint32_t s
     s.EndOperation(true, false);
     sink.clear();
     Result r;
-    r.ok = ops::writeImage(s, ops::code::kWriteMain, image);
+    r.ok = ops::writeImage(s, ops::writeCodeOf(ops::kMain), image);
     r.seconds = sink.uploadSeconds();
     r.medianBlock = sink.medianBlockSeconds();
     s.CloseLink();
