@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace xml {
 namespace {
 
@@ -80,6 +84,28 @@ unsigned char toCp1251(std::uint32_t cp) {
   return 0;
 }
 
+#if defined(__SSE2__)
+// Converts the run of basic Cyrillic letters (U+0410..U+044F, two bytes each) at the start of
+// sixteen bytes, up to eight letters in one step. Writes eight bytes at o whatever the run's
+// length; returns the number of letters converted.
+unsigned convertLetters(const unsigned char* p, char* o) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i lead = _mm_and_si128(bytes, _mm_set1_epi16(0x00FF));
+  const __m128i trail = _mm_srli_epi16(bytes, 8);
+  // D0 90..BF is U+0410..U+043F and D1 80..8F is U+0440..U+044F: with d = 1 for D1, the
+  // offset trail - 0x90 + 0x10 d runs over 0..0x2F - 0x20 d, and the byte is offset + 0xC0 + 0x30 d.
+  const __m128i d = _mm_and_si128(lead, _mm_set1_epi16(1));
+  const __m128i offset = _mm_sub_epi16(_mm_add_epi16(trail, _mm_slli_epi16(d, 4)), _mm_set1_epi16(0x90));
+  const __m128i limit = _mm_sub_epi16(_mm_set1_epi16(0x2F), _mm_slli_epi16(d, 5));
+  const __m128i leadOk = _mm_cmpeq_epi16(_mm_or_si128(lead, _mm_set1_epi16(1)), _mm_set1_epi16(0xD1));
+  const __m128i bad = _mm_or_si128(_mm_cmplt_epi16(offset, _mm_setzero_si128()), _mm_cmpgt_epi16(offset, limit));
+  const unsigned ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(bad, leadOk)));
+  const __m128i out = _mm_add_epi16(_mm_add_epi16(offset, _mm_set1_epi16(0xC0)), _mm_mullo_epi16(d, _mm_set1_epi16(0x30)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(out, out));
+  return static_cast<unsigned>(__builtin_ctz(~ok)) / 2;  // bit 16 is always clear in ~ok
+}
+#endif
+
 }  // namespace
 
 Utf8Bytes Cp1251ToUtf8(unsigned char byte) {
@@ -139,9 +165,22 @@ bool Utf8ToCp1251(std::string_view text, char* const first, std::size_t& written
     if (p == end) break;
     // Cyrillic letters come in runs: stay here while the two-byte sequences last.
     while (end - p >= 2 && (p[0] & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
-      const std::uint32_t cp = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-      if (cp >= 0x410 && cp <= 0x44F) *o++ = static_cast<char>(cp - 0x350);
-      else if (const unsigned char b = toCp1251(cp)) *o++ = static_cast<char>(b);
+#if defined(__SSE2__)
+      // Out of a 16-byte input at most 8 bytes come, so the 8 written fit in the output.
+      if (end - p >= 16) {
+        if (const unsigned letters = convertLetters(p, o)) {
+          o += letters;
+          p += 2 * letters;
+          if (p < end && *p == ' ') *o++ = static_cast<char>(*p++);
+          continue;
+        }
+      }
+#endif
+      // One table look-up for every two-byte form; 0 (the code page lacks it, or an overlong
+      // ASCII form) writes nothing.
+      const unsigned char b = kReverse.low[((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu)];
+      *o = static_cast<char>(b);
+      o += b != 0;
       p += 2;
       // A space between words does not send the loop back to the eight-byte test.
       if (p < end && *p == ' ') *o++ = *p++;

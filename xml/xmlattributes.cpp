@@ -249,6 +249,21 @@ bool XmlAttributes::remove(std::string_view name) {
   return true;
 }
 
+void XmlAttributes::reserve(std::size_t bytes) {
+  const std::size_t capacity = kHeader + bytes;
+  if (m_data && field(m_data, 1) >= capacity) return;
+  char* grown = static_cast<char*>(poolAllocate(capacity));
+  if (m_data) {
+    std::memcpy(grown, m_data, field(m_data, 0));
+    poolFree(m_data, field(m_data, 1));
+  } else {
+    setField(grown, 0, kHeader);
+    setField(grown, 2, 0);
+  }
+  m_data = grown;
+  setField(m_data, 1, capacity);
+}
+
 void XmlAttributes::clear() {
   if (m_data) {
     setField(m_data, 0, kHeader);

@@ -66,6 +66,8 @@ class XmlAttributes {
   void set(std::string_view name, std::string_view value);
   // Inserts without looking for an existing attribute of that name.
   void add(std::string_view name, std::string_view value, bool atFront = false);
+  // Room for names and values of that many bytes in all without growing.
+  void reserve(std::size_t bytes);
   // Removes the first attribute with that name; false if there was none.
   bool remove(std::string_view name);
   void clear();

@@ -8,6 +8,10 @@
 
 #include "xml/codepage.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace xml {
 
 // The tag scanner behind Parse. Its cursor only moves forward, every search is bounded by the
@@ -28,11 +32,14 @@ class XmlReader {
 
   void moveTo(const char* pos);
   const char* find(const char* from, char c) const;
+  const char* scanTo(const char* from, const char* end, char stop, unsigned& seen) const;
   const char* findGt(const char* from);
   template <class String>
-  bool convertName(std::string_view raw, String& out);
+  bool convertName(std::string_view raw, unsigned seen, String& out);
   template <class String>
   void storeBody(std::string_view raw, String& out);
+  template <class String>
+  void storeText(std::string_view raw, unsigned seen, String& out);
   template <class String>
   bool convert(std::string_view utf8, String& out);
   // In a UTF-8 document, converts into buffer and points text at the result; else leaves text.
@@ -80,20 +87,23 @@ std::size_t countLineFeeds(const char* p, const char* end) {
   return count;
 }
 
-bool isAscii(std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  std::uint64_t high = 0;
-  for (; end - p >= 8; p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    high |= word;
-  }
-  for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
-  return (high & 0x8080808080808080ull) == 0;
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// What a scan passed over: bytes that need more than a copy.
+constexpr unsigned kSawAmpersand = 1;  // entity references to decode
+constexpr unsigned kSawHigh = 2;       // non-ASCII bytes to convert in a UTF-8 file
+
+unsigned seenIn(char c) {
+  return (c == '&' ? kSawAmpersand : 0) | (static_cast<unsigned char>(c) >= 0x80 ? kSawHigh : 0);
 }
 
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+// A name runs to the first blank or to end; seen collects its non-ASCII bytes.
+const char* scanName(const char* p, const char* end, unsigned& seen) {
+  unsigned high = 0;
+  for (; p < end && !isBlank(*p); ++p) high |= static_cast<unsigned char>(*p);
+  if (high & 0x80) seen |= kSawHigh;
+  return p;
+}
 
 const char* skipBlanks(const char* p, const char* end) {
   while (p < end && isBlank(*p)) ++p;
@@ -150,6 +160,10 @@ XmlReader::XmlReader(XmlDocument& document, const char* data, std::size_t size, 
       m_end(data + size),
       m_lineAt(data),
       m_assumeUtf8(assumeUtf8) {
+  // Larger than any block the tree allocator keeps, so the scratch list never takes a block
+  // from the trees' free lists: a tree then reuses the blocks of the last one in the order they
+  // were made, and walks over it stay in address order.
+  m_attributes.reserve(1024);
   // The text ends at its first NUL byte, as the text of a file always has for these programs.
   if (const void* nul = std::memchr(data, 0, size)) m_end = static_cast<const char*>(nul);
 }
@@ -160,13 +174,37 @@ void XmlReader::moveTo(const char* pos) {
 }
 
 const char* XmlReader::find(const char* from, char c) const {
-  // What is looked for is usually a few bytes away (past the indentation, or at the end of a
-  // short value), where a plain loop beats setting up memchr.
-  const char* const near = m_end - from > 16 ? from + 16 : m_end;
-  for (; from < near; ++from) {
-    if (*from == c) return from;
+  unsigned seen = 0;
+  const char* at = scanTo(from, m_end, c, seen);
+  return at == m_end ? nullptr : at;
+}
+
+// The first byte equal to stop in [from, end), or end; seen collects what came before it.
+// Sixteen bytes are looked at in one step while that many remain in the text (bytes past end
+// but inside the text may be loaded, never used).
+const char* XmlReader::scanTo(const char* from, const char* end, char stop, unsigned& seen) const {
+  const char* p = from;
+#if defined(__SSE2__)
+  const __m128i stops = _mm_set1_epi8(stop);
+  const __m128i ampersands = _mm_set1_epi8('&');
+  while (p < end && m_end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto left = static_cast<std::size_t>(end - p);
+    const unsigned inside = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+    const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, stops))) & inside;
+    unsigned before = hit ? (hit & (0u - hit)) - 1 : inside;
+    if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ampersands))) & before)
+      seen |= kSawAmpersand;
+    if (static_cast<unsigned>(_mm_movemask_epi8(bytes)) & before) seen |= kSawHigh;
+    if (hit) return p + __builtin_ctz(hit);
+    p += 16;
   }
-  return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(m_end - from)));
+#endif
+  for (; p < end; ++p) {
+    if (*p == stop) return p;
+    seen |= seenIn(*p);
+  }
+  return end;
 }
 
 const char* XmlReader::findGt(const char* from) {
@@ -186,9 +224,9 @@ bool XmlReader::convert(std::string_view utf8, String& out) {
 }
 
 bool XmlReader::convertInPlace(std::string_view& text, std::string& buffer) {
-  // ASCII is the same in both encodings (the text holds no NUL), and most names and many
-  // values are ASCII.
-  if (!m_doc.utf8 || isAscii(text)) return true;
+  // ASCII is the same in both encodings (the text holds no NUL); callers skip what they saw
+  // to be ASCII.
+  if (!m_doc.utf8) return true;
   if (buffer.size() < text.size()) buffer.resize(std::max(text.size(), 2 * buffer.size()));
   std::size_t written = 0;
   if (!Utf8ToCp1251(text, buffer.data(), written)) return false;
@@ -197,8 +235,8 @@ bool XmlReader::convertInPlace(std::string_view& text, std::string& buffer) {
 }
 
 template <class String>
-bool XmlReader::convertName(std::string_view raw, String& out) {
-  if (!m_doc.utf8) {
+bool XmlReader::convertName(std::string_view raw, unsigned seen, String& out) {
+  if (!m_doc.utf8 || !(seen & kSawHigh)) {
     out.assign(raw.data(), raw.size());
     return true;
   }
@@ -211,14 +249,21 @@ void XmlReader::storeBody(std::string_view raw, String& out) {
   if (!m_doc.utf8 || !convert(raw, out)) out.assign(raw.data(), raw.size());
 }
 
+template <class String>
+void XmlReader::storeText(std::string_view raw, unsigned seen, String& out) {
+  if (m_doc.utf8 && (seen & kSawHigh)) storeBody(raw, out);
+  else out.assign(raw.data(), raw.size());
+}
+
 bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& out) {
   out.clear();
   while (p < end) {
     const char* nameStart = p;
-    while (p < end && *p != '=' && !isBlank(*p)) ++p;
+    unsigned high = 0;
+    for (; p < end && *p != '=' && !isBlank(*p); ++p) high |= static_cast<unsigned char>(*p);
     if (p == nameStart) return true;  // nothing readable as a name: the list ends quietly
     std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
-    if (!convertInPlace(name, m_nameBuffer)) return true;
+    if ((high & 0x80) && !convertInPlace(name, m_nameBuffer)) return true;
     p = skipBlanks(p, end);
     if (p == end || *p != '=') return true;
     p = skipBlanks(p + 1, end);
@@ -227,18 +272,18 @@ bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& ou
       return false;
     }
     const char quote = *p++;
-    const char* close = p;
-    while (close < end && *close != quote) ++close;
+    unsigned seen = 0;
+    const char* close = scanTo(p, end, quote, seen);
     if (close == end) {
       fail(XmlError::BadAttributeValue);
       return false;
     }
     std::string_view value(p, static_cast<std::size_t>(close - p));
-    if (!convertInPlace(value, m_valueBuffer)) {
+    if ((seen & kSawHigh) && !convertInPlace(value, m_valueBuffer)) {
       fail(XmlError::BadAttributeValue);
       return false;
     }
-    if (value.find('&') != std::string_view::npos) {
+    if (seen & kSawAmpersand) {
       m_decoded.assign(value);
       decodeEntities(m_decoded);
       value = m_decoded;
@@ -309,9 +354,9 @@ XmlReader::Token XmlReader::readToken(XmlNode& node) {
   }
   moveTo(gt + 1);
 
-  const char* q = p;
-  while (q < bodyEnd && !isBlank(*q)) ++q;
-  if (!convertName(std::string_view(p, static_cast<std::size_t>(q - p)), node.m_name)) {
+  unsigned seen = 0;
+  const char* q = scanName(p, bodyEnd, seen);
+  if (!convertName(std::string_view(p, static_cast<std::size_t>(q - p)), seen, node.m_name)) {
     fail(XmlError::BadName);
     return Token::Error;
   }
@@ -329,8 +374,9 @@ XmlReader::Token XmlReader::readToken(XmlNode& node) {
 }
 
 XmlReader::Token XmlReader::readContent(XmlNode& node) {
-  const char* lt = find(m_cur, '<');
-  if (!lt) return Token::Error;
+  unsigned seen = 0;
+  const char* lt = scanTo(m_cur, m_end, '<', seen);
+  if (lt == m_end) return Token::Error;
   const char* gt = findGt(lt + 1);
   if (!gt) return Token::Error;
   if (lt[1] != '/') {
@@ -340,10 +386,10 @@ XmlReader::Token XmlReader::readContent(XmlNode& node) {
     return Token::Open;
   }
   const char* p = lt + 2;
-  const char* q = p;
-  while (q < gt && !isBlank(*q)) ++q;
+  unsigned nameSeen = 0;
+  const char* q = scanName(p, gt, nameSeen);
   std::string_view closingName(p, static_cast<std::size_t>(q - p));
-  if (q == p || !convertInPlace(closingName, m_nameBuffer)) {
+  if (q == p || ((nameSeen & kSawHigh) && !convertInPlace(closingName, m_nameBuffer))) {
     fail(XmlError::BadName);
     return Token::Error;
   }
@@ -355,9 +401,9 @@ XmlReader::Token XmlReader::readContent(XmlNode& node) {
     fail(XmlError::JunkInClosingTag);
     return Token::Error;
   }
-  storeBody(std::string_view(m_cur, static_cast<std::size_t>(lt - m_cur)), node.m_text);
+  storeText(std::string_view(m_cur, static_cast<std::size_t>(lt - m_cur)), seen, node.m_text);
   if (node.m_name == "script") node.m_kind = XmlNodeKind::Script;
-  else decodeEntities(node.m_text);
+  else if (seen & kSawAmpersand) decodeEntities(node.m_text);
   moveTo(gt + 1);
   return Token::Complete;
 }

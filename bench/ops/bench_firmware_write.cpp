@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "ops/firmwarewrite.h"
+#include "ops/imagekind.h"
 #include "session/mybaseconnect.h"
 #include "sim/controller.h"
 #include "sim/flash.h"

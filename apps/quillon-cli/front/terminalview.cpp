@@ -21,7 +21,13 @@ std::string TerminalView::plainText(const std::string& text) {
 std::string TerminalView::bar(unsigned percent, unsigned width) {
     if (percent > 100) percent = 100;
     const unsigned full = percent * width / 100;
-    return "[" + std::string(full, '#') + std::string(width - full, '-') + "]";
+    std::string out;
+    out.reserve(width + 2);
+    out += '[';
+    out.append(full, '#');
+    out.append(width - full, '-');
+    out += ']';
+    return out;
 }
 
 void TerminalView::closeBar() {
