@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "xml/codepage.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace xml {
 namespace {
@@ -16,6 +19,8 @@ namespace {
 constexpr std::size_t kWrapAfter = 230;
 // The longest form one byte can take: "&quot;".
 constexpr std::size_t kMaxExpansion = 6;
+// room() leaves this much more than asked: translate() stores sixteen bytes at a time.
+constexpr std::size_t kSlack = 16;
 
 // What each byte becomes, padded to eight bytes so that it can be copied in one move, and
 // whether it stays as it is.
@@ -63,68 +68,92 @@ const Table kEscape = makeTable(true, false);
 const Table kEscapeConvert = makeTable(true, true);
 const Table kConvert = makeTable(false, true);
 
-// translate() moves the short rest of a piece as one word, lowest address in the lowest byte.
-static_assert(std::endian::native == std::endian::little, "the writer assumes a little-endian machine");
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-// Non-zero when one of the eight bytes of word equals c (exact, no false alarms).
-constexpr std::uint64_t hasByte(std::uint64_t word, unsigned char c) {
-  const std::uint64_t x = word ^ (kOnes * c);
-  return (x - kOnes) & ~x & kHighs;
+// Writes piece through the table at o, which has room for kMaxExpansion bytes per byte plus
+// one Replacement; returns the end.
+template <bool Escape, bool Convert>
+inline char* translateBytes(const Table& table, const char* p, const char* end, char* o) {
+  // Without branches on the byte: text that needs converting mixes one- and two-byte forms
+  // in no pattern a branch predictor could learn.
+  for (; p < end; ++p) {
+    const Replacement& r = table.replacement[static_cast<unsigned char>(*p)];
+    std::memcpy(o, &r, sizeof(Replacement));
+    o += r.length;
+  }
+  return o;
 }
 
-// Writes piece through the table at o, which has room for kMaxExpansion bytes per byte plus
-// one Replacement; returns the end. Eight bytes that need nothing go in one move: names and
-// values are mostly such runs.
+#if defined(__SSE2__)
+// The size < 16 bytes at p in the low bytes of a vector, zeros above; reads nothing outside
+// [p, p + size).
+inline __m128i loadShort(const char* p, std::size_t size) {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  if (size >= 8) {
+    std::memcpy(&low, p, 8);
+    if (size > 8) {
+      std::memcpy(&high, p + size - 8, 8);
+      high >>= 8 * (16 - size);
+    }
+  } else if (size >= 4) {
+    std::uint32_t first, last;  // overlapping halves; the shared bytes are equal in both
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + size - 4, 4);
+    low = first | std::uint64_t(last) << (8 * (size - 4));
+  } else if (size > 0) {
+    const auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i); };
+    low = byte(0) | byte(size / 2) | byte(size - 1);
+  }
+  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
+// Bit i set when byte i of v needs more than a copy: one of & < > " when escaping, a byte of
+// 0x80 or more when converting.
+template <bool Escape, bool Convert>
+inline unsigned specialBytes(__m128i v) {
+  unsigned found = Convert ? static_cast<unsigned>(_mm_movemask_epi8(v)) : 0;
+  if (Escape) {
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+    found |= static_cast<unsigned>(_mm_movemask_epi8(hits));
+  }
+  return found;
+}
+
+// As translateBytes, sixteen bytes at a time: most names and values need nothing but a copy.
+// Writes up to sixteen bytes past the end it returns, so o needs that much more room.
 template <bool Escape, bool Convert>
 inline char* translate(const Table& table, std::string_view piece, char* o) {
   const char* p = piece.data();
   const char* const end = p + piece.size();
-  auto special = [](std::uint64_t word) {
-    std::uint64_t found = Convert ? word & kHighs : 0;
-    if (Escape) found |= hasByte(word, '&') | hasByte(word, '<') | hasByte(word, '>') | hasByte(word, '"');
-    return found;
-  };
   while (p < end) {
-    while (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      if (special(word)) break;
-      std::memcpy(o, p, 8);
-      p += 8;
-      o += 8;
+    const auto left = static_cast<std::size_t>(end - p);
+    const __m128i v = left >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)) : loadShort(p, left);
+    unsigned found = specialBytes<Escape, Convert>(v);
+    if (left < 16) found &= (1u << left) - 1;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+    if (!found) {
+      const std::size_t step = left < 16 ? left : 16;
+      p += step;
+      o += step;
+      continue;
     }
-    if (p == end) break;
-    if (end - p < 8) {
-      // The short rest (most names and values are shorter than eight bytes) in one test; the
-      // zero bytes that fill the word are never special.
-      const auto rest = static_cast<std::size_t>(end - p);
-      std::uint64_t word = 0;
-      if (piece.size() >= 8) {
-        std::memcpy(&word, end - 8, 8);  // little-endian: the rest is in the top bytes
-        word >>= 8 * (8 - rest);
-      } else {
-        for (std::size_t i = 0; i < rest; ++i) word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-      }
-      if (!special(word)) {
-        std::memcpy(o, &word, 8);  // the room reserved always holds eight more bytes
-        return o + rest;
-      }
-    }
-    for (const char* stop = end - p > 8 ? p + 8 : end; p < stop; ++p) {
-      const auto b = static_cast<unsigned char>(*p);
-      if (table.plain[b]) {
-        *o++ = *p;
-        continue;
-      }
-      std::memcpy(o, &table.replacement[b], sizeof(Replacement));
-      o += table.replacement[b].length;
-    }
+    const auto plain = static_cast<unsigned>(__builtin_ctz(found));
+    p += plain;
+    o += plain;
+    // Text with bytes to convert usually has more of them: the rest goes byte by byte.
+    if (Convert) return translateBytes<Escape, Convert>(table, p, end, o);
+    o = translateBytes<Escape, Convert>(table, p, p + 1, o);
+    ++p;
   }
   return o;
 }
+#else
+template <bool Escape, bool Convert>
+inline char* translate(const Table& table, std::string_view piece, char* o) {
+  return translateBytes<Escape, Convert>(table, piece.data(), piece.data() + piece.size(), o);
+}
+#endif
 
 char* escape(bool convert, std::string_view piece, char* o) {
   return convert ? translate<true, true>(kEscapeConvert, piece, o)
@@ -150,6 +179,7 @@ constexpr std::size_t kBufferSize = 16 * 1024;
 XmlWriter::XmlWriter(std::string& output) : m_out(output), m_buffer(kBufferSize) {}
 
 char* XmlWriter::room(std::size_t bytes) {
+  bytes += kSlack;
   if (m_buffer.size() - m_length < bytes) {
     flush();
     if (m_buffer.size() < bytes) m_buffer.resize(bytes);
