@@ -14,7 +14,6 @@ namespace xml {
 namespace {
 
 // Header fields of the block, as uint32: bytes in use (header included), capacity, count.
-constexpr std::size_t kHeader = 12;
 
 std::uint32_t field(const char* data, int index) {
   std::uint32_t v;
@@ -45,24 +44,12 @@ char* putVarint(char* p, std::size_t v) {
   return p;
 }
 
-const char* getVarint(const char* p, std::size_t& v) {
-  v = 0;
-  int shift = 0;
-  unsigned char b;
-  do {
-    b = static_cast<unsigned char>(*p++);
-    v |= static_cast<std::size_t>(b & 0x7F) << shift;
-    shift += 7;
-  } while (b & 0x80);
-  return p;
-}
-
 // Decodes the entry at p; returns the position after it.
 const char* decode(const char* p, XmlAttribute& out) {
   std::size_t n;
-  p = getVarint(p, n);
+  p = XmlAttributes::readLength(p, n);
   out.name = std::string_view(p, n);
-  p = getVarint(p + n, n);
+  p = XmlAttributes::readLength(p + n, n);
   out.value = std::string_view(p, n);
   return p + n;
 }
@@ -90,27 +77,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
-
-XmlAttributes::const_iterator::const_iterator(const char* pos, const char* end)
-    : m_pos(pos), m_end(end) {
-  load();
-}
-
-void XmlAttributes::const_iterator::load() {
-  if (m_pos != m_end) m_next = decode(m_pos, m_current);
-}
-
-XmlAttributes::const_iterator& XmlAttributes::const_iterator::operator++() {
-  m_pos = m_next;
-  load();
-  return *this;
-}
-
-XmlAttributes::const_iterator XmlAttributes::const_iterator::operator++(int) {
-  const_iterator old = *this;
-  ++*this;
-  return old;
-}
 
 XmlAttributes::XmlAttributes(const XmlAttributes& other) { *this = other; }
 
@@ -157,14 +123,6 @@ std::size_t XmlAttributes::size() const { return m_data ? field(m_data, 2) : 0; 
 const char* XmlAttributes::entries() const { return m_data ? m_data + kHeader : nullptr; }
 
 const char* XmlAttributes::entriesEnd() const { return m_data ? m_data + field(m_data, 0) : nullptr; }
-
-XmlAttributes::const_iterator XmlAttributes::begin() const {
-  return const_iterator(entries(), entriesEnd());
-}
-
-XmlAttributes::const_iterator XmlAttributes::end() const {
-  return const_iterator(entriesEnd(), entriesEnd());
-}
 
 std::size_t XmlAttributes::byteSize() const { return m_data ? field(m_data, 0) - kHeader : 0; }
 

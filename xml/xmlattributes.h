@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -20,6 +21,19 @@ struct XmlAttribute {
 
 class XmlAttributes {
  public:
+  // Reads the length in front of a name or value (seven bits a byte, low bits first).
+  static const char* readLength(const char* p, std::size_t& length) {
+    length = 0;
+    int shift = 0;
+    unsigned char b;
+    do {
+      b = static_cast<unsigned char>(*p++);
+      length |= static_cast<std::size_t>(b & 0x7F) << shift;
+      shift += 7;
+    } while (b & 0x80);
+    return p;
+  }
+
   class const_iterator {
    public:
     using iterator_category = std::forward_iterator_tag;
@@ -31,14 +45,31 @@ class XmlAttributes {
     const_iterator() = default;
     XmlAttribute operator*() const { return m_current; }
     const XmlAttribute* operator->() const { return &m_current; }
-    const_iterator& operator++();
-    const_iterator operator++(int);
+    // Inline, as is the decoding: the writer walks every attribute of a tree through here.
+    const_iterator& operator++() {
+      m_pos = m_next;
+      load();
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++*this;
+      return old;
+    }
     bool operator==(const const_iterator& other) const { return m_pos == other.m_pos; }
 
    private:
     friend class XmlAttributes;
-    const_iterator(const char* pos, const char* end);
-    void load();
+    const_iterator(const char* pos, const char* end) : m_pos(pos), m_end(end) { load(); }
+    void load() {
+      if (m_pos == m_end) return;
+      std::size_t n;
+      const char* p = readLength(m_pos, n);
+      m_current.name = std::string_view(p, n);
+      p = readLength(p + n, n);
+      m_current.value = std::string_view(p, n);
+      m_next = p + n;
+    }
 
     const char* m_pos = nullptr;
     const char* m_end = nullptr;
@@ -57,8 +88,11 @@ class XmlAttributes {
   std::size_t size() const;
   // Bytes of all names and values together, plus a few per attribute: a bound for buffers.
   std::size_t byteSize() const;
-  const_iterator begin() const;
-  const_iterator end() const;
+  const_iterator begin() const { return m_data ? const_iterator(m_data + kHeader, m_data + used()) : const_iterator(); }
+  const_iterator end() const {
+    const char* e = m_data ? m_data + used() : nullptr;
+    return const_iterator(e, e);
+  }
 
   // Value of the first attribute with that name (byte-wise, case-sensitive).
   std::optional<std::string_view> find(std::string_view name) const;
@@ -86,6 +120,12 @@ class XmlAttributes {
 
   // Header (used bytes, capacity, count as uint32) followed by the entries, each a
   // length-prefixed name and a length-prefixed value. Null while the list is empty.
+  static constexpr std::size_t kHeader = 12;
+  std::uint32_t used() const {
+    std::uint32_t v;
+    std::memcpy(&v, m_data, 4);
+    return v;
+  }
   char* m_data = nullptr;
 };
 
