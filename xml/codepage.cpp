@@ -1,5 +1,6 @@
 #include "xml/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -146,8 +147,13 @@ bool Utf8ToCp1251(std::string_view text, std::string& out) {
   return ok;
 }
 
-bool Utf8ToCp1251(std::string_view text, char* const first, std::size_t& written) {
+bool Utf8ToCp1251(std::string_view text, char* first, std::size_t& written) {
+  return Utf8ToCp1251(text, text.data() + text.size(), first, written);
+}
+
+bool Utf8ToCp1251(std::string_view text, const char* readableEnd, char* const first, std::size_t& written) {
   char* o = first;
+  const auto* const readable = reinterpret_cast<const unsigned char*>(readableEnd);
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
   bool ok = true;
@@ -166,9 +172,10 @@ bool Utf8ToCp1251(std::string_view text, char* const first, std::size_t& written
     // Cyrillic letters come in runs: stay here while the two-byte sequences last.
     while (end - p >= 2 && (p[0] & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
 #if defined(__SSE2__)
-      // Out of a 16-byte input at most 8 bytes come, so the 8 written fit in the output.
-      if (end - p >= 16) {
-        if (const unsigned letters = convertLetters(p, o)) {
+      // The eight bytes written at o fit: the output has eight bytes to spare, and o is never
+      // ahead of the input.
+      if (readable - p >= 16) {
+        if (const unsigned letters = std::min<unsigned>(convertLetters(p, o), static_cast<unsigned>(end - p) / 2)) {
           o += letters;
           p += 2 * letters;
           if (p < end && *p == ' ') *o++ = static_cast<char>(*p++);

@@ -26,5 +26,9 @@ std::string Cp1251ToUtf8(std::string_view text);
 bool Utf8ToCp1251(std::string_view text, std::string& out);
 // The same into a buffer of at least text.size() bytes; written is the count produced.
 bool Utf8ToCp1251(std::string_view text, char* out, std::size_t& written);
+// The same, faster on short texts inside a larger buffer: the bytes from the text up to
+// readableEnd (not before the text's end) may be read, and out must have room for
+// text.size() + 8 bytes.
+bool Utf8ToCp1251(std::string_view text, const char* readableEnd, char* out, std::size_t& written);
 
 }  // namespace xml

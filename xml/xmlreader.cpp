@@ -32,6 +32,7 @@ class XmlReader {
 
   void moveTo(const char* pos);
   const char* find(const char* from, char c) const;
+  template <bool Track>
   const char* scanTo(const char* from, const char* end, char stop, unsigned& seen) const;
   const char* findGt(const char* from);
   template <class String>
@@ -175,34 +176,36 @@ void XmlReader::moveTo(const char* pos) {
 
 const char* XmlReader::find(const char* from, char c) const {
   unsigned seen = 0;
-  const char* at = scanTo(from, m_end, c, seen);
+  const char* at = scanTo<false>(from, m_end, c, seen);
   return at == m_end ? nullptr : at;
 }
 
 // The first byte equal to stop in [from, end), or end; seen collects what came before it.
 // Sixteen bytes are looked at in one step while that many remain in the text (bytes past end
 // but inside the text may be loaded, never used).
+template <bool Track>
 const char* XmlReader::scanTo(const char* from, const char* end, char stop, unsigned& seen) const {
   const char* p = from;
 #if defined(__SSE2__)
   const __m128i stops = _mm_set1_epi8(stop);
-  const __m128i ampersands = _mm_set1_epi8('&');
   while (p < end && m_end - p >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto left = static_cast<std::size_t>(end - p);
     const unsigned inside = left >= 16 ? 0xFFFFu : (1u << left) - 1;
     const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, stops))) & inside;
-    unsigned before = hit ? (hit & (0u - hit)) - 1 : inside;
-    if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ampersands))) & before)
-      seen |= kSawAmpersand;
-    if (static_cast<unsigned>(_mm_movemask_epi8(bytes)) & before) seen |= kSawHigh;
+    if (Track) {
+      const unsigned before = hit ? (hit & (0u - hit)) - 1 : inside;
+      if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')))) & before)
+        seen |= kSawAmpersand;
+      if (static_cast<unsigned>(_mm_movemask_epi8(bytes)) & before) seen |= kSawHigh;
+    }
     if (hit) return p + __builtin_ctz(hit);
     p += 16;
   }
 #endif
   for (; p < end; ++p) {
     if (*p == stop) return p;
-    seen |= seenIn(*p);
+    if (Track) seen |= seenIn(*p);
   }
   return end;
 }
@@ -227,9 +230,11 @@ bool XmlReader::convertInPlace(std::string_view& text, std::string& buffer) {
   // ASCII is the same in both encodings (the text holds no NUL); callers skip what they saw
   // to be ASCII.
   if (!m_doc.utf8) return true;
-  if (buffer.size() < text.size()) buffer.resize(std::max(text.size(), 2 * buffer.size()));
+  if (buffer.size() < text.size() + 8) buffer.resize(std::max(text.size() + 8, 2 * buffer.size()));
   std::size_t written = 0;
-  if (!Utf8ToCp1251(text, buffer.data(), written)) return false;
+  // Everything converted lies in the text, so the conversion may look ahead up to its end.
+  const bool inText = text.data() >= m_begin && text.data() + text.size() <= m_end;
+  if (!Utf8ToCp1251(text, inText ? m_end : text.data() + text.size(), buffer.data(), written)) return false;
   text = std::string_view(buffer.data(), written);
   return true;
 }
@@ -273,7 +278,7 @@ bool XmlReader::readAttributes(const char* p, const char* end, XmlAttributes& ou
     }
     const char quote = *p++;
     unsigned seen = 0;
-    const char* close = scanTo(p, end, quote, seen);
+    const char* close = scanTo<true>(p, end, quote, seen);
     if (close == end) {
       fail(XmlError::BadAttributeValue);
       return false;
@@ -375,7 +380,7 @@ XmlReader::Token XmlReader::readToken(XmlNode& node) {
 
 XmlReader::Token XmlReader::readContent(XmlNode& node) {
   unsigned seen = 0;
-  const char* lt = scanTo(m_cur, m_end, '<', seen);
+  const char* lt = scanTo<true>(m_cur, m_end, '<', seen);
   if (lt == m_end) return Token::Error;
   const char* gt = findGt(lt + 1);
   if (!gt) return Token::Error;

@@ -164,3 +164,26 @@ TEST(Utf8ToCp1251, LongTextIsConvertedWhole) {
 }
 
 }  // namespace
+
+// Inside a larger buffer the conversion looks ahead sixteen bytes at a time: every cut of a
+// text (mid-letter runs, mid-word, at a space) must give exactly what the text alone gives,
+// and nothing may be written beyond the room promised.
+TEST(Utf8ToCp1251, LookingAheadInABufferChangesNothing) {
+  const std::string buffer = xml::Cp1251ToUtf8(
+      xmltest::cp1251("Температура воды на входе ЁёЖЭЮЯабвгдежзийклмноп №5 «Север» рстуфхцчшщъыьэюя end"));
+  for (std::size_t from = 0; from < buffer.size(); ++from) {
+    for (std::size_t to = from; to <= buffer.size(); ++to) {
+      const std::string_view text(buffer.data() + from, to - from);
+      std::string alone;
+      const bool aloneOk = xml::Utf8ToCp1251(text, alone);
+      std::string out(text.size() + 8 + 4, '\x7F');
+      std::size_t written = 0;
+      const bool ok = xml::Utf8ToCp1251(text, buffer.data() + buffer.size(), out.data(), written);
+      ASSERT_EQ(ok, aloneOk) << from << ".." << to;
+      if (ok) {
+        ASSERT_EQ(std::string_view(out.data(), written), alone) << from << ".." << to;
+      }
+      ASSERT_EQ(out.substr(text.size() + 8), "\x7F\x7F\x7F\x7F") << from << ".." << to;
+    }
+  }
+}
