@@ -26,6 +26,7 @@ void XmlNode::clear() {
   m_name.clear();
   m_text.clear();
   m_attributes.clear();
+  if (m_children.empty()) return;
   XmlNodeList old;
   old.swap(m_children);
 }

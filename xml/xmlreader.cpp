@@ -71,19 +71,24 @@ class XmlReader {
 
 namespace {
 
-// Line feeds in [p, end), eight bytes at a time.
+// Line feeds in [p, end): the line number of a read is counted once, when it ends.
 std::size_t countLineFeeds(const char* p, const char* end) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
   std::size_t count = 0;
-  for (; end - p >= 8; p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;
-    // The top bit of each byte of t is clear exactly where x has a zero byte.
-    const std::uint64_t t = ((x & kLow7) + kLow7) | x;
-    // One bit per line feed at the bottom of its byte; the multiplication adds the bytes up.
-    count += static_cast<std::size_t>((((~t & ~kLow7) >> 7) * 0x0101010101010101ull) >> 56);
+#if defined(__SSE2__)
+  const __m128i feeds = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    // Each byte of sums counts up to 255 matches (a match subtracts -1), then the sixteen
+    // counters are added up.
+    __m128i sums = _mm_setzero_si128();
+    for (int i = 0; i < 255 && end - p >= 16; ++i, p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, feeds));
+    }
+    const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(total)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(total, 8)));
   }
+#endif
   for (; p < end; ++p) count += *p == '\n';
   return count;
 }
@@ -407,7 +412,7 @@ XmlReader::Token XmlReader::readContent(XmlNode& node) {
     return Token::Error;
   }
   storeText(std::string_view(m_cur, static_cast<std::size_t>(lt - m_cur)), seen, node.m_text);
-  if (node.m_name == "script") node.m_kind = XmlNodeKind::Script;
+  if (std::string_view(node.m_name.data(), node.m_name.size()) == "script") node.m_kind = XmlNodeKind::Script;
   else if (seen & kSawAmpersand) decodeEntities(node.m_text);
   moveTo(gt + 1);
   return Token::Complete;
