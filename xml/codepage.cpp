@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
 #endif
 
 namespace xml {
@@ -151,12 +151,39 @@ bool Utf8ToCp1251(std::string_view text, char* first, std::size_t& written) {
   return Utf8ToCp1251(text, text.data() + text.size(), first, written);
 }
 
-bool Utf8ToCp1251(std::string_view text, const char* readableEnd, char* const first, std::size_t& written) {
-  char* o = first;
-  const auto* const readable = reinterpret_cast<const unsigned char*>(readableEnd);
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* const end = p + text.size();
-  bool ok = true;
+namespace {
+
+// Converts the one sequence at p (p < end), writing its byte if the code page has one.
+// Returns the position after it, or null where the text is not valid UTF-8.
+inline const unsigned char* convertSequence(const unsigned char* p, const unsigned char* end, char*& o) {
+  const unsigned char lead = *p;
+  if (lead < 0x80) {
+    if (lead == 0) return nullptr;
+    *o++ = static_cast<char>(lead);
+    return p + 1;
+  }
+  int length;
+  if ((lead & 0xE0) == 0xC0) length = 2;
+  else if ((lead & 0xF0) == 0xE0) length = 3;
+  else if ((lead & 0xF8) == 0xF0) length = 4;
+  else if ((lead & 0xFC) == 0xF8) length = 5;
+  else if ((lead & 0xFE) == 0xFC) length = 6;
+  else return nullptr;
+  if (end - p < length) return nullptr;
+  std::uint32_t cp = lead & (0x7Fu >> length);
+  for (int i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return nullptr;
+    cp = (cp << 6) | (p[i] & 0x3Fu);
+  }
+  if (length <= 3) {  // longer ones are outside the code page in any case
+    if (const unsigned char b = toCp1251(cp)) *o++ = static_cast<char>(b);
+  }
+  return p + length;
+}
+
+// The conversion from p on, a sequence at a time, with shortcuts for runs of ASCII and of
+// two-byte letters.
+inline bool convertRest(const unsigned char* p, const unsigned char* end, const unsigned char* readable, char*& o) {
   while (p < end) {
     // Runs of ASCII without NUL go eight bytes at a time.
     while (end - p >= 8) {
@@ -190,46 +217,120 @@ bool Utf8ToCp1251(std::string_view text, const char* readableEnd, char* const fi
       o += b != 0;
       p += 2;
       // A space between words does not send the loop back to the eight-byte test.
-      if (p < end && *p == ' ') *o++ = *p++;
+      if (p < end && *p == ' ') *o++ = static_cast<char>(*p++);
     }
     if (p == end) break;
-    const unsigned char lead = *p;
-    if (lead < 0x80) {
-      if (lead == 0) {
-        ok = false;
-        break;
-      }
-      *o++ = static_cast<char>(lead);
-      ++p;
+    p = convertSequence(p, end, o);
+    if (!p) return false;
+  }
+  return true;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELOM_XML_BLOCKS 1
+
+// For each 8-bit mask, the positions of its set bits in order, then 0x80 (a zero byte): the
+// shuffle that packs the bytes a mask keeps to the front; and how many it keeps.
+struct PackTable {
+  std::array<std::array<std::uint8_t, 8>, 256> shuffle{};
+  std::array<std::uint8_t, 256> count{};
+};
+
+constexpr PackTable makePackTable() {
+  PackTable t{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    unsigned n = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      if (mask & (1u << bit)) t.shuffle[mask][n++] = static_cast<std::uint8_t>(bit);
+    }
+    t.count[mask] = static_cast<std::uint8_t>(n);
+    for (; n < 8; ++n) t.shuffle[mask][n] = 0x80;
+  }
+  return t;
+}
+
+constexpr PackTable kPack = makePackTable();
+
+// Sixteen bytes a step, for text of ASCII and basic Cyrillic letters (D0 90..BF, D1 80..8F)
+// in any mix: a letter's trail byte becomes the letter, its lead byte is dropped, and the
+// bytes kept are packed with a shuffle. The steps do not wait on one another (every step
+// moves sixteen bytes on; a letter split between two steps is joined by looking at the byte
+// before each step), so several are under way at once. Anything else in a step goes to
+// convertSequence, and the steps start again after it.
+__attribute__((target("ssse3"))) bool convertInBlocks(const unsigned char* p, const unsigned char* end,
+                                                      const unsigned char* readable, char*& o) {
+  const __m128i d0 = _mm_set1_epi8(static_cast<char>(0xD0));
+  const __m128i d1 = _mm_set1_epi8(static_cast<char>(0xD1));
+  __m128i previous = _mm_setzero_si128();  // the bytes of the step before; zeros at a sequence start
+  bool pendingLead = false;                // the step before ended with a lead byte
+  while (p < end && readable - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i before = _mm_alignr_epi8(v, previous, 15);
+    auto inRange = [&](std::uint8_t low, std::uint8_t high) {
+      const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
+      return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(high - low))), offset);
+    };
+    const __m128i ascii = _mm_cmpgt_epi8(v, _mm_setzero_si128());  // 0x01..0x7F
+    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(v, d0), _mm_cmpeq_epi8(v, d1));
+    const __m128i afterD0 = _mm_cmpeq_epi8(before, d0);
+    const __m128i afterD1 = _mm_cmpeq_epi8(before, d1);
+    const __m128i trailD0 = _mm_and_si128(afterD0, inRange(0x90, 0xBF));
+    const __m128i trailD1 = _mm_and_si128(afterD1, inRange(0x80, 0x8F));
+    const __m128i trail = _mm_or_si128(trailD0, trailD1);
+    // Good: ASCII, lead or trail, and a trail wherever a lead came before.
+    const __m128i good = _mm_andnot_si128(_mm_andnot_si128(trail, _mm_or_si128(afterD0, afterD1)),
+                                          _mm_or_si128(_mm_or_si128(ascii, lead), trail));
+    const auto leads = static_cast<unsigned>(_mm_movemask_epi8(lead));
+    const std::size_t left = static_cast<std::size_t>(end - p);
+    unsigned inside = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+    unsigned bad = ~static_cast<unsigned>(_mm_movemask_epi8(good)) & inside;
+    // A lead byte at the very end of the text has lost its trail.
+    if (left <= 16) bad |= leads & (1u << (left - 1));
+    const unsigned stop = bad ? static_cast<unsigned>(__builtin_ctz(bad)) : 16;
+    const unsigned keep = ~leads & inside & ((1u << stop) - 1);
+    const __m128i bytes = _mm_add_epi8(_mm_add_epi8(v, _mm_and_si128(trailD0, _mm_set1_epi8(0x30))),
+                                       _mm_and_si128(trailD1, _mm_set1_epi8(0x70)));
+    __m128i shuffle;
+    std::memcpy(&shuffle, kPack.shuffle[keep & 0xFF].data(), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(bytes, shuffle));
+    o += kPack.count[keep & 0xFF];
+    std::memcpy(&shuffle, kPack.shuffle[keep >> 8].data(), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(_mm_srli_si128(bytes, 8), shuffle));
+    o += kPack.count[keep >> 8];
+    if (!bad) {
+      if (left <= 16) return true;
+      p += 16;
+      previous = v;
+      pendingLead = (leads >> 15) & 1;
       continue;
     }
-    int length;
-    if ((lead & 0xE0) == 0xC0) length = 2;
-    else if ((lead & 0xF0) == 0xE0) length = 3;
-    else if ((lead & 0xF8) == 0xF0) length = 4;
-    else if ((lead & 0xFC) == 0xF8) length = 5;
-    else if ((lead & 0xFE) == 0xFC) length = 6;
-    else {
-      ok = false;
-      break;
-    }
-    if (end - p < length) {
-      ok = false;
-      break;
-    }
-    std::uint32_t cp = lead & (0x7Fu >> length);
-    for (int i = 1; i < length; ++i) {
-      if ((p[i] & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (p[i] & 0x3Fu);
-    }
-    if (!ok) break;
-    p += length;
-    if (length > 3) continue;  // outside the code page in any case
-    if (const unsigned char b = toCp1251(cp)) *o++ = static_cast<char>(b);
+    // The sequence the bad byte belongs to starts at the lead before it, if there is one.
+    const unsigned char* sequence = p + stop;
+    if (stop > 0 ? (leads >> (stop - 1)) & 1 : pendingLead) --sequence;
+    p = convertSequence(sequence, end, o);
+    if (!p) return false;
+    previous = _mm_setzero_si128();
+    pendingLead = false;
   }
+  // A lead byte left by the last step is converted with its trail.
+  return convertRest(pendingLead ? p - 1 : p, end, readable, o);
+}
+
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+}  // namespace
+
+bool Utf8ToCp1251(std::string_view text, const char* readableEnd, char* const first, std::size_t& written) {
+  char* o = first;
+  const auto* const p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  const auto* const readable = reinterpret_cast<const unsigned char*>(readableEnd);
+#if ZELOM_XML_BLOCKS
+  const bool ok = kHasSsse3 ? convertInBlocks(p, end, readable, o) : convertRest(p, end, readable, o);
+#else
+  const bool ok = convertRest(p, end, readable, o);
+#endif
   written = static_cast<std::size_t>(o - first);
   return ok;
 }

@@ -120,32 +120,36 @@ struct Utf8Case {
   std::string_view cp1251;
 };
 
+using namespace std::string_view_literals;
+
+// Every rule of the conversion, each as short as it gets.
+const Utf8Case kUtf8Cases[] = {
+    // converted
+    {"abc", true, "abc"},
+    {"\xD0\x90\xD1\x8F", true, "\xC0\xFF"},
+    {"\xD0\x81\xD1\x91", true, "\xA8\xB8"},  // Ё ё
+    {"\xE2\x84\x96", true, "\xB9"},          // № from a three-byte sequence
+    {"\xE2\x80\x94\xC2\xAB\xC2\xBB", true, "\x97\xAB\xBB"},
+    {"\xC2\x98", true, "\x98"},
+    // dropped: not in the code page, four to six bytes, overlong ASCII
+    {"a\xC4\x80z", true, "az"},
+    {"a\xE4\xB8\xADz", true, "az"},
+    {"\xF0\x9F\x98\x80", true, ""},
+    {"\xF8\x88\x80\x80\x80", true, ""},
+    {"\xC1\x81", true, ""},
+    {"\xE0\x80\xBC", true, ""},
+    // failures: Windows-1251 text, stray continuation, truncation, NUL
+    {"\xC0\xE1", false, ""},
+    {"\x80", false, ""},
+    {"\xFF", false, ""},
+    {"\xD0", false, ""},
+    {"a\xD1", false, ""},
+    {"\xE2\x84", false, ""},
+    {"a\0b"sv, false, ""},
+};
+
 TEST(Utf8ToCp1251, SequencesAndFailures) {
-  using namespace std::string_view_literals;
-  const Utf8Case cases[] = {
-      // converted
-      {"abc", true, "abc"},
-      {"\xD0\x90\xD1\x8F", true, "\xC0\xFF"},
-      {"\xD0\x81\xD1\x91", true, "\xA8\xB8"},  // Ё ё
-      {"\xE2\x84\x96", true, "\xB9"},          // № from a three-byte sequence
-      {"\xE2\x80\x94\xC2\xAB\xC2\xBB", true, "\x97\xAB\xBB"},
-      {"\xC2\x98", true, "\x98"},
-      // dropped: not in the code page, four to six bytes, overlong ASCII
-      {"a\xC4\x80z", true, "az"},
-      {"a\xE4\xB8\xADz", true, "az"},
-      {"\xF0\x9F\x98\x80", true, ""},
-      {"\xF8\x88\x80\x80\x80", true, ""},
-      {"\xC1\x81", true, ""},
-      {"\xE0\x80\xBC", true, ""},
-      // failures: Windows-1251 text, stray continuation, truncation, NUL
-      {"\xC0\xE1", false, ""},
-      {"\x80", false, ""},
-      {"\xFF", false, ""},
-      {"\xD0", false, ""},
-      {"\xE2\x84", false, ""},
-      {"a\0b"sv, false, ""},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kUtf8Cases) {
     std::string out = "junk";
     EXPECT_EQ(xml::Utf8ToCp1251(c.utf8, out), c.ok) << xmltest::utf8(c.cp1251);
     if (c.ok) {
@@ -165,25 +169,37 @@ TEST(Utf8ToCp1251, LongTextIsConvertedWhole) {
 
 }  // namespace
 
-// Inside a larger buffer the conversion looks ahead sixteen bytes at a time: every cut of a
-// text (mid-letter runs, mid-word, at a space) must give exactly what the text alone gives,
-// and nothing may be written beyond the room promised.
-TEST(Utf8ToCp1251, LookingAheadInABufferChangesNothing) {
-  const std::string buffer = xml::Cp1251ToUtf8(
-      xmltest::cp1251("Температура воды на входе ЁёЖЭЮЯабвгдежзийклмноп №5 «Север» рстуфхцчшщъыьэюя end"));
-  for (std::size_t from = 0; from < buffer.size(); ++from) {
-    for (std::size_t to = from; to <= buffer.size(); ++to) {
-      const std::string_view text(buffer.data() + from, to - from);
-      std::string alone;
-      const bool aloneOk = xml::Utf8ToCp1251(text, alone);
-      std::string out(text.size() + 8 + 4, '\x7F');
-      std::size_t written = 0;
-      const bool ok = xml::Utf8ToCp1251(text, buffer.data() + buffer.size(), out.data(), written);
-      ASSERT_EQ(ok, aloneOk) << from << ".." << to;
-      if (ok) {
-        ASSERT_EQ(std::string_view(out.data(), written), alone) << from << ".." << to;
+// Long text is converted sixteen bytes at a time, and inside a larger buffer the conversion
+// looks past the text's end. Every case, amid runs of letters of every length on both sides
+// (so that it falls at every place of a step, and at the very end of the text), must give
+// the same result as alone, and nothing may be written beyond the room promised.
+TEST(Utf8ToCp1251, CasesAmidLettersAtEveryOffset) {
+  const std::string letters = xmltest::cp1251("абвгдежзийклмнопрстуфхцчшщъыьэюяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+  for (const auto& c : kUtf8Cases) {
+    for (std::size_t before = 0; before <= 34; ++before) {
+      for (const std::size_t after : {0, 1, 7, 16, 17}) {
+        const std::string head = letters.substr(0, before);
+        const std::string tail = letters.substr(letters.size() - after);
+        const std::string text = xml::Cp1251ToUtf8(head) + std::string(c.utf8) + xml::Cp1251ToUtf8(tail);
+        const std::string expected = head + std::string(c.cp1251) + tail;
+        std::string plain;
+        ASSERT_EQ(xml::Utf8ToCp1251(text, plain), c.ok) << xmltest::utf8(expected);
+        if (c.ok) {
+          ASSERT_EQ(plain, expected);
+        }
+        // The same text in the middle of a buffer that goes on with more letters.
+        const std::string buffer = text + xml::Cp1251ToUtf8(letters);
+        std::string out(text.size() + 8 + 4, '\x7F');
+        std::size_t written = 0;
+        ASSERT_EQ(xml::Utf8ToCp1251(std::string_view(buffer.data(), text.size()), buffer.data() + buffer.size(),
+                                    out.data(), written),
+                  c.ok)
+            << xmltest::utf8(expected);
+        if (c.ok) {
+          ASSERT_EQ(out.substr(0, written), expected);
+        }
+        ASSERT_EQ(out.substr(text.size() + 8), "\x7F\x7F\x7F\x7F");
       }
-      ASSERT_EQ(out.substr(text.size() + 8), "\x7F\x7F\x7F\x7F") << from << ".." << to;
     }
   }
 }
