@@ -155,13 +155,14 @@ inline char* translate(const Table& table, std::string_view piece, char* o) {
 }
 #endif
 
-char* escape(bool convert, std::string_view piece, char* o) {
-  return convert ? translate<true, true>(kEscapeConvert, piece, o)
-                 : translate<true, false>(kEscape, piece, o);
+template <bool Convert>
+inline char* escape(std::string_view piece, char* o) {
+  return translate<true, Convert>(Convert ? kEscapeConvert : kEscape, piece, o);
 }
 
-char* copy(bool convert, std::string_view piece, char* o) {
-  if (convert) return translate<false, true>(kConvert, piece, o);
+template <bool Convert>
+inline char* copy(std::string_view piece, char* o) {
+  if (Convert) return translate<false, true>(kConvert, piece, o);
   std::memcpy(o, piece.data(), piece.size());
   return o + piece.size();
 }
@@ -195,7 +196,8 @@ void XmlWriter::flush() {
 void XmlWriter::done(char* end) { m_length = static_cast<std::size_t>(end - m_buffer.data()); }
 
 void XmlWriter::put(std::string_view piece) {
-  done(copy(m_convert, piece, room(piece.size() * kMaxExpansion + sizeof(Replacement))));
+  char* o = room(piece.size() * kMaxExpansion + sizeof(Replacement));
+  done(m_convert ? copy<true>(piece, o) : copy<false>(piece, o));
 }
 
 bool XmlWriter::WriteDeclaration(const XmlDocument& document) {
@@ -213,10 +215,18 @@ bool XmlWriter::WriteDeclaration(const XmlDocument& document) {
 }
 
 bool XmlWriter::WriteNode(const XmlDocument& /*document*/, const XmlNode& node, unsigned depth) {
-  const bool convert = m_convert;
+  if (m_convert) writeTree<true>(node, depth);
+  else writeTree<false>(node, depth);
+  flush();
+  return true;
+}
+
+// Compiled once for each encoding, so that escaping and converting inline into the loop.
+template <bool Convert>
+void XmlWriter::writeTree(const XmlNode& node, unsigned depth) {
   auto close = [&](char* o, const XmlNode& n) {
     o = literal(o, "</");
-    o = escape(convert, n.name(), o);
+    o = escape<Convert>(n.name(), o);
     return literal(o, ">\r\n");
   };
   // Writes one node; true when it has children that must follow before its closing tag.
@@ -247,7 +257,7 @@ bool XmlWriter::WriteNode(const XmlDocument& /*document*/, const XmlNode& node, 
     std::memset(o, ' ', level * 2);
     o += level * 2;
     *o++ = '<';
-    o = escape(convert, n.name(), o);
+    o = escape<Convert>(n.name(), o);
     const char* mark = o;
     bool first = true;
     for (const XmlAttribute a : n.attributes()) {
@@ -257,10 +267,10 @@ bool XmlWriter::WriteNode(const XmlDocument& /*document*/, const XmlNode& node, 
       }
       first = false;
       *o++ = ' ';
-      o = escape(convert, a.name, o);
+      o = escape<Convert>(a.name, o);
       *o++ = '=';
       *o++ = '"';
-      o = escape(convert, a.value, o);
+      o = escape<Convert>(a.value, o);
       *o++ = '"';
     }
     if (!n.children().empty()) {
@@ -272,7 +282,7 @@ bool XmlWriter::WriteNode(const XmlDocument& /*document*/, const XmlNode& node, 
       return false;
     }
     *o++ = '>';
-    o = n.kind() == XmlNodeKind::Script ? copy(convert, n.text(), o) : escape(convert, n.text(), o);
+    o = n.kind() == XmlNodeKind::Script ? copy<Convert>(n.text(), o) : escape<Convert>(n.text(), o);
     done(close(o, n));
     return false;
   };
@@ -299,8 +309,6 @@ bool XmlWriter::WriteNode(const XmlDocument& /*document*/, const XmlNode& node, 
     const XmlNode& child = *top.next++;
     if (start(child, level)) open.push_back({&child, child.children().begin()});
   }
-  flush();
-  return true;
 }
 
 }  // namespace xml

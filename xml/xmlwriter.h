@@ -29,6 +29,8 @@ class XmlWriter {
   void done(char* end);
   // A piece, converted when converting, not escaped.
   void put(std::string_view piece);
+  template <bool Convert>
+  void writeTree(const XmlNode& node, unsigned depth);
   void flush();
 
   // Pieces are gathered in a buffer of a few kilobytes that is appended to the output when
