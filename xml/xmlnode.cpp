@@ -2,11 +2,41 @@
 
 #include <cstdio>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace xml {
 
 XmlNode::XmlNode(std::string_view name, XmlNodeKind kind)
     : m_kind(kind), m_name(name.data(), name.size()) {}
+
+void XmlNode::copyOwnParts(const XmlNode& other) {
+  m_kind = other.m_kind;
+  m_name = other.m_name;
+  m_text = other.m_text;
+  m_attributes = other.m_attributes;
+}
+
+XmlNode::XmlNode(const XmlNode& other) {
+  copyOwnParts(other);
+  // Pairs of a copy and its original whose children are still to be copied.
+  std::vector<std::pair<XmlNode*, const XmlNode*>> pending{{this, &other}};
+  while (!pending.empty()) {
+    const auto [to, from] = pending.back();
+    pending.pop_back();
+    for (const XmlNode& child : from->m_children) {
+      XmlNode& copy = to->m_children.emplace_back();
+      copy.copyOwnParts(child);
+      if (!child.m_children.empty()) pending.emplace_back(&copy, &child);
+    }
+  }
+}
+
+XmlNode& XmlNode::operator=(const XmlNode& other) {
+  // Through a copy: other may lie inside this node's own subtree.
+  if (this != &other) *this = XmlNode(other);
+  return *this;
+}
 
 XmlNode::~XmlNode() {
   if (m_children.empty()) return;
@@ -32,8 +62,17 @@ void XmlNode::clear() {
 }
 
 bool XmlNode::operator==(const XmlNode& other) const {
-  return m_kind == other.m_kind && m_name == other.m_name && m_text == other.m_text &&
-         m_attributes == other.m_attributes && m_children == other.m_children;
+  std::vector<std::pair<const XmlNode*, const XmlNode*>> pending{{this, &other}};
+  while (!pending.empty()) {
+    const auto [a, b] = pending.back();
+    pending.pop_back();
+    if (a->m_kind != b->m_kind || a->m_name != b->m_name || a->m_text != b->m_text ||
+        a->m_attributes != b->m_attributes || a->m_children.size() != b->m_children.size())
+      return false;
+    for (auto i = a->m_children.begin(), j = b->m_children.begin(); i != a->m_children.end(); ++i, ++j)
+      pending.emplace_back(&*i, &*j);
+  }
+  return true;
 }
 
 XmlNode* FindChild(XmlNode& parent, std::optional<std::string_view> name) {

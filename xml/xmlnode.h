@@ -34,12 +34,12 @@ class XmlNode {
  public:
   XmlNode() = default;
   explicit XmlNode(std::string_view name, XmlNodeKind kind = XmlNodeKind::Element);
-  XmlNode(const XmlNode&) = default;
+  // Copies, comparisons and destruction walk the subtree without recursing, so a file nested
+  // a million levels deep cannot exhaust the stack.
+  XmlNode(const XmlNode& other);
   XmlNode(XmlNode&&) noexcept = default;
-  XmlNode& operator=(const XmlNode&) = default;
+  XmlNode& operator=(const XmlNode& other);
   XmlNode& operator=(XmlNode&&) noexcept = default;
-  // Frees the subtree without recursing, so a file nested a million levels deep cannot
-  // exhaust the stack when its tree dies.
   ~XmlNode();
 
   XmlNodeKind kind() const { return m_kind; }
@@ -64,6 +64,8 @@ class XmlNode {
 
  private:
   friend class XmlReader;
+  // Kind, name, text and attributes of other, not its children.
+  void copyOwnParts(const XmlNode& other);
 
   XmlNodeKind m_kind = XmlNodeKind::Element;
   XmlString m_name;

@@ -259,6 +259,14 @@ int depthOf(const xml::XmlNode& root) {
 TEST(Reader, DeepNestingNeedsNoStack) {
   const xml::XmlDocument deep = xmltest::parseOrFail(nested(200000), false);
   EXPECT_EQ(depthOf(deep.root), 200000);
+  // Copying, comparing and assigning such a tree needs no stack either.
+  xml::XmlNode copy = deep.root;
+  EXPECT_EQ(depthOf(copy), 200000);
+  EXPECT_TRUE(copy == deep.root);
+  copy.children().front().setText("changed");
+  EXPECT_FALSE(copy == deep.root);
+  copy = deep.root;
+  EXPECT_TRUE(copy == deep.root);
 
   const xml::XmlDocument doc = xmltest::parseOrFail(nested(3000), false);
   const xml::XmlDocument again = xmltest::parseOrFail(xml::writeToString(doc), true);
