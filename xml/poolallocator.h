@@ -3,8 +3,10 @@
 // blocks (list nodes, names, texts, attribute lists) that are made and freed together; a
 // per-thread free list per 16-byte size class serves them several times faster than malloc and
 // without its per-block header. Memory given back stays in the pool for the next tree of the
-// process (blocks freed on another thread join that thread's pool). Blocks over 256 bytes, and
-// every block in sanitizer builds (so AddressSanitizer sees each one), go to operator new.
+// process (blocks freed on another thread join that thread's pool; a pool is not handed on
+// when its thread ends, and the programs build trees on their main thread only). Blocks over
+// 256 bytes, and every block in sanitizer builds (so AddressSanitizer sees each one), go to
+// operator new.
 
 #include <cstddef>
 #include <string>

@@ -173,27 +173,39 @@ inline char* literal(char* o, const char (&text)[N]) {
   return o + N - 1;
 }
 
-constexpr std::size_t kBufferSize = 16 * 1024;
+constexpr std::size_t kFirstPiece = 16 * 1024;
+constexpr std::size_t kLargestPiece = 1024 * 1024;
 
 }  // namespace
 
-XmlWriter::XmlWriter(std::string& output) : m_out(output), m_buffer(kBufferSize) {}
+XmlWriter::XmlWriter(std::string& output) : m_out(output) {}
 
 char* XmlWriter::room(std::size_t bytes) {
   bytes += kSlack;
-  if (m_buffer.size() - m_length < bytes) {
-    flush();
-    if (m_buffer.size() < bytes) m_buffer.resize(bytes);
+  if (m_capacity - m_length < bytes) {
+    if (m_length > 0) m_full.push_back({std::move(m_buffer), m_length});
+    // Each piece twice the last, up to a limit: small documents take little memory, large
+    // ones few pieces.
+    m_capacity = std::max(bytes, std::clamp(m_capacity * 2, kFirstPiece, kLargestPiece));
+    m_buffer.reset(new char[m_capacity]);
+    m_length = 0;
   }
-  return m_buffer.data() + m_length;
+  return m_buffer.get() + m_length;
 }
 
 void XmlWriter::flush() {
-  m_out.append(m_buffer.data(), m_length);
+  // One allocation of the output for all pieces: appending piece by piece would copy the
+  // output over again each time it grew.
+  std::size_t total = m_length;
+  for (const Piece& piece : m_full) total += piece.length;
+  m_out.reserve(m_out.size() + total);
+  for (const Piece& piece : m_full) m_out.append(piece.bytes.get(), piece.length);
+  m_out.append(m_buffer.get(), m_length);
+  m_full.clear();
   m_length = 0;
 }
 
-void XmlWriter::done(char* end) { m_length = static_cast<std::size_t>(end - m_buffer.data()); }
+void XmlWriter::done(char* end) { m_length = static_cast<std::size_t>(end - m_buffer.get()); }
 
 void XmlWriter::put(std::string_view piece) {
   char* o = room(piece.size() * kMaxExpansion + sizeof(Replacement));

@@ -2,6 +2,7 @@
 // Writes a document as text: the declaration line, an optional doctype line, then the element
 // tree with two-space indentation and CR LF line ends, appended to a caller-owned string.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,16 @@ class XmlWriter {
   void writeTree(const XmlNode& node, unsigned depth);
   void flush();
 
-  // Pieces are gathered in a buffer of a few kilobytes that is appended to the output when
-  // full and before each public call returns.
+  // Text is gathered in pieces (m_buffer the one being filled, m_full those before it) that
+  // are appended to the output before each public call returns.
+  struct Piece {
+    std::unique_ptr<char[]> bytes;
+    std::size_t length;
+  };
   std::string& m_out;
-  std::vector<char> m_buffer;
+  std::vector<Piece> m_full;
+  std::unique_ptr<char[]> m_buffer;
+  std::size_t m_capacity = 0;
   std::size_t m_length = 0;
   bool m_convert = false;
   bool m_wrap = false;

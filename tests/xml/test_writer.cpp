@@ -106,6 +106,19 @@ TEST(Writer, ConvertsEveryPieceToUtf8WhateverItsLength) {
   EXPECT_EQ(xmltest::xmllintComplaint(text), "");
   const xml::XmlDocument back = xmltest::parseOrFail(text, true);
   EXPECT_EQ(back.root, doc.root);
+
+  // Output gathered in many pieces, some elements larger than any piece: every byte arrives
+  // once and in order.
+  xml::XmlDocument big;
+  big.utf8 = true;
+  big.root.setName("Big");
+  std::string huge;
+  while (huge.size() < 3'000'000) huge += xmltest::cp1251("Большой текст & <разметка> ") + std::to_string(huge.size());
+  for (int i = 0; i < 20000; ++i) big.root.children().emplace_back("Item").setText(xmltest::cp1251("Пункт ") + std::to_string(i));
+  big.root.children().emplace_back("Huge").setText(huge);
+  big.root.children().emplace_back("After").setText("end");
+  const xml::XmlDocument bigBack = xmltest::parseOrFail(write(big, false), true);
+  EXPECT_TRUE(bigBack.root == big.root);
 }
 
 TEST(Writer, WrapsLongAttributeListsAfter230Bytes) {
