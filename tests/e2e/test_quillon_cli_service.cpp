@@ -104,9 +104,10 @@ TEST_F(QuillonCliService, LogPrintedOrSaved)
     EXPECT_FALSE(contains(main.out, "\r"));
     EXPECT_TRUE(contains(main.err, "Чтение системного лога")) << main.err;
 
-    // The ninth coprocessor of ten is asked for as number 1.
+    // The ninth coprocessor of ten is asked for as number 1. Options may come before the
+    // device: their values are not taken for it.
     const fs::path saved = m_dir / "cop9.txt";
-    const CliRun cop = run("log", {"-c", "9", "-o", saved.string()});
+    const CliRun cop = runCli({"log", "-c", "9", "-o", saved.string(), "127.0.0.1:" + std::to_string(m_server->port())});
     EXPECT_EQ(cop.exitCode, 0) << cop.err;
     EXPECT_TRUE(cop.out.empty());
     const std::string text = readFile(saved);

@@ -62,7 +62,8 @@ protected:
     void TearDown() override { m_server->stop(); }
 
     // The PC clock reads 2024-01-02 01:00:00 UTC, the seal's time at its first clock read.
-    CliRun run(std::vector<std::string> args)
+    // The device goes right after the command, or last when asked (after the options).
+    CliRun run(std::vector<std::string> args, bool deviceLast = false)
     {
         testsupport::PatientTiming clock;
         clock.advance((uint64_t(kJan1) + 86400 + 3600 - uint64_t(clock.now())) * 1000);
@@ -70,7 +71,12 @@ protected:
         std::FILE* err = std::tmpfile();
         cli::Frontend front(err, false, nullptr, out);
         front.setTiming(&clock);
-        args.insert(args.begin(), {"seal", "127.0.0.1:" + std::to_string(m_server->port())});
+        const std::string device = "127.0.0.1:" + std::to_string(m_server->port());
+        if (deviceLast)
+            args.push_back(device);
+        else
+            args.insert(args.begin(), device);
+        args.insert(args.begin(), "seal");
         CliRun r;
         r.exitCode = cli::runQuillonCli(front, args);
         std::fflush(out);
@@ -89,7 +95,7 @@ protected:
 
 TEST_F(SealCli, PrintsBothPagesInTheZone)
 {
-    CliRun r = run({"--zone", "3"});
+    CliRun r = run({"--zone", "3"}, true);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
               "Версия: 2.15\n"

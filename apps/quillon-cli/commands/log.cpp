@@ -25,7 +25,7 @@ int runLog(Frontend& front, const std::vector<std::string>& args)
 {
     DeviceOptions device;
     std::vector<std::string> rest;
-    if (!takeDevice(front, kName, args, device, rest))
+    if (!takeDevice(front, kName, args, device, rest, {"-c", "--coprocessor", "-o", "--output"}))
         return kExitUsage;
     std::optional<std::string> coprocessor, output;
     std::string error;

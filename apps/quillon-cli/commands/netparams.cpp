@@ -59,7 +59,10 @@ int runNetParams(Frontend& front, const std::vector<std::string>& args)
 {
     DeviceOptions device;
     std::vector<std::string> rest;
-    if (!takeDevice(front, kName, args, device, rest))
+    std::vector<std::string> valueOptions{"--from-settings", "--port"};
+    for (const AddressOption& option : kAddressOptions)
+        valueOptions.push_back(option.name);
+    if (!takeDevice(front, kName, args, device, rest, valueOptions))
         return kExitUsage;
 
     // What to change, as the dialog's fields would be edited.

@@ -57,7 +57,7 @@ bool parseTime(const std::string& text, seal::DateTimeFields& out)
 bool parseArgs(const std::vector<std::string>& args, SealArgs& a, std::string& error)
 {
     std::vector<std::string> rest;
-    if (!parseDeviceOptions(args, a.device, rest, error))
+    if (!parseDeviceOptions(args, a.device, rest, error, {"--zone", "-z"}))
         return false;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& arg = rest[i];

@@ -13,10 +13,10 @@ int usageError(Frontend& front, const char* name, const std::string& error)
 }
 
 bool takeDevice(Frontend& front, const char* name, const std::vector<std::string>& args, DeviceOptions& device,
-                std::vector<std::string>& rest)
+                std::vector<std::string>& rest, const std::vector<std::string>& valueOptions)
 {
     std::string error;
-    if (parseDeviceOptions(args, device, rest, error))
+    if (parseDeviceOptions(args, device, rest, error, valueOptions))
         return true;
     usageError(front, name, error);
     return false;

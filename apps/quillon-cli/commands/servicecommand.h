@@ -16,10 +16,11 @@ namespace cli {
 // Prints "quillon-cli NAME: ERROR" on standard error; returns kExitUsage.
 int usageError(Frontend& front, const char* name, const std::string& error);
 
-// Takes the device options out of args; the rest stays in `rest`. False after
-// reporting a usage error.
+// Takes the device options out of args; the rest stays in `rest`. The
+// command's options that take a value are named so that their value is not
+// taken for the device. False after reporting a usage error.
 bool takeDevice(Frontend& front, const char* name, const std::vector<std::string>& args, DeviceOptions& device,
-                std::vector<std::string>& rest);
+                std::vector<std::string>& rest, const std::vector<std::string>& valueOptions = {});
 
 // Takes "--flag" out of args; true when it was there.
 bool takeFlag(std::vector<std::string>& args, const char* flag);

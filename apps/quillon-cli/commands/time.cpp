@@ -47,7 +47,7 @@ int runTime(Frontend& front, const std::vector<std::string>& args)
 {
     DeviceOptions device;
     std::vector<std::string> rest;
-    if (!takeDevice(front, kName, args, device, rest))
+    if (!takeDevice(front, kName, args, device, rest, {"--zone", "--set"}))
         return kExitUsage;
     std::optional<std::string> zoneText, setText;
     std::string error;

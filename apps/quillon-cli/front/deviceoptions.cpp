@@ -1,5 +1,6 @@
 #include "front/deviceoptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace cli {
@@ -22,7 +23,8 @@ bool parseSpeed(const std::string& text, std::uint32_t& speed) {
 }  // namespace
 
 bool parseDeviceOptions(const std::vector<std::string>& args, DeviceOptions& device,
-                        std::vector<std::string>& rest, std::string& error) {
+                        std::vector<std::string>& rest, std::string& error,
+                        const std::vector<std::string>& valueOptions) {
     std::string where;
     bool haveDevice = false;
     rest.clear();
@@ -46,6 +48,10 @@ bool parseDeviceOptions(const std::vector<std::string>& args, DeviceOptions& dev
                 error = "bad speed: " + s;
                 return false;
             }
+        } else if (std::find(valueOptions.begin(), valueOptions.end(), a) != valueOptions.end()) {
+            // The command's option and its value, whatever the value looks like.
+            rest.push_back(a);
+            if (i + 1 < args.size()) rest.push_back(args[++i]);
         } else if (!haveDevice && !a.empty() && a[0] != '-') {
             where = a;
             haveDevice = true;

@@ -17,11 +17,14 @@ struct DeviceOptions {
 
 // Takes the device (first positional argument, or "-d"/"--device") and
 // "-s"/"--speed" out of args; what is left stays in `rest` for the command.
+// The command's options that take a value are named in `valueOptions`, so
+// that their value is never taken for the device ("log -c 2 10.0.0.5").
 // A value that starts with "/" (or "./") is a serial port, anything else a
 // TCP address. False with a message in `error` when the device is missing or
 // a value is malformed.
 bool parseDeviceOptions(const std::vector<std::string>& args, DeviceOptions& device,
-                        std::vector<std::string>& rest, std::string& error);
+                        std::vector<std::string>& rest, std::string& error,
+                        const std::vector<std::string>& valueOptions = {});
 
 // Usage text of the options above, for --help.
 extern const char kDeviceOptionsHelp[];
