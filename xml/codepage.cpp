@@ -101,7 +101,8 @@ unsigned convertLetters(const unsigned char* p, char* o) {
   const __m128i leadOk = _mm_cmpeq_epi16(_mm_or_si128(lead, _mm_set1_epi16(1)), _mm_set1_epi16(0xD1));
   const __m128i bad = _mm_or_si128(_mm_cmplt_epi16(offset, _mm_setzero_si128()), _mm_cmpgt_epi16(offset, limit));
   const unsigned ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(bad, leadOk)));
-  const __m128i out = _mm_add_epi16(_mm_add_epi16(offset, _mm_set1_epi16(0xC0)), _mm_mullo_epi16(d, _mm_set1_epi16(0x30)));
+  const __m128i out =
+      _mm_add_epi16(_mm_add_epi16(offset, _mm_set1_epi16(0xC0)), _mm_mullo_epi16(d, _mm_set1_epi16(0x30)));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(out, out));
   return static_cast<unsigned>(__builtin_ctz(~ok)) / 2;  // bit 16 is always clear in ~ok
 }
@@ -290,12 +291,12 @@ __attribute__((target("ssse3"))) bool convertInBlocks(const unsigned char* p, co
     const unsigned keep = ~leads & inside & ((1u << stop) - 1);
     const __m128i bytes = _mm_add_epi8(_mm_add_epi8(v, _mm_and_si128(trailD0, _mm_set1_epi8(0x30))),
                                        _mm_and_si128(trailD1, _mm_set1_epi8(0x70)));
-    __m128i shuffle;
-    std::memcpy(&shuffle, kPack.shuffle[keep & 0xFF].data(), 8);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(bytes, shuffle));
+    auto shuffle = [](unsigned mask) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.shuffle[mask].data()));
+    };
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(bytes, shuffle(keep & 0xFF)));
     o += kPack.count[keep & 0xFF];
-    std::memcpy(&shuffle, kPack.shuffle[keep >> 8].data(), 8);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(_mm_srli_si128(bytes, 8), shuffle));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(_mm_srli_si128(bytes, 8), shuffle(keep >> 8)));
     o += kPack.count[keep >> 8];
     if (!bad) {
       if (left <= 16) return true;

@@ -189,7 +189,8 @@ const char* XmlReader::find(const char* from, char c) const {
 // Sixteen bytes are looked at in one step while that many remain in the text (bytes past end
 // but inside the text may be loaded, never used).
 template <bool Track>
-inline __attribute__((always_inline)) const char* XmlReader::scanTo(const char* from, const char* end, char stop, unsigned& seen) const {
+inline __attribute__((always_inline)) const char* XmlReader::scanTo(const char* from, const char* end, char stop,
+                                                                     unsigned& seen) const {
   const char* p = from;
 #if defined(__SSE2__)
   const __m128i stops = _mm_set1_epi8(stop);
