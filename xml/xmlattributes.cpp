@@ -44,16 +44,6 @@ char* putVarint(char* p, std::size_t v) {
   return p;
 }
 
-// Decodes the entry at p; returns the position after it.
-const char* decode(const char* p, XmlAttribute& out) {
-  std::size_t n;
-  p = XmlAttributes::readLength(p, n);
-  out.name = std::string_view(p, n);
-  p = XmlAttributes::readLength(p + n, n);
-  out.value = std::string_view(p, n);
-  return p + n;
-}
-
 std::size_t entrySize(std::string_view name, std::string_view value) {
   return varintSize(name.size()) + name.size() + varintSize(value.size()) + value.size();
 }
@@ -169,7 +159,7 @@ void XmlAttributes::replaceBytes(std::size_t offset, std::size_t oldLength, std:
 std::pair<std::size_t, std::size_t> XmlAttributes::locate(std::string_view name) const {
   for (const char *p = entries(), *e = entriesEnd(); p != e;) {
     XmlAttribute a;
-    const char* next = decode(p, a);
+    const char* next = decodeEntry(p, a);
     if (a.name == name) return {static_cast<std::size_t>(p - m_data), static_cast<std::size_t>(next - p)};
     p = next;
   }

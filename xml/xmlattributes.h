@@ -21,18 +21,6 @@ struct XmlAttribute {
 
 class XmlAttributes {
  public:
-  // Reads the length in front of a name or value (seven bits a byte, low bits first).
-  static const char* readLength(const char* p, std::size_t& length) {
-    length = 0;
-    int shift = 0;
-    unsigned char b;
-    do {
-      b = static_cast<unsigned char>(*p++);
-      length |= static_cast<std::size_t>(b & 0x7F) << shift;
-      shift += 7;
-    } while (b & 0x80);
-    return p;
-  }
 
   class const_iterator {
    public:
@@ -62,13 +50,7 @@ class XmlAttributes {
     friend class XmlAttributes;
     const_iterator(const char* pos, const char* end) : m_pos(pos), m_end(end) { load(); }
     void load() {
-      if (m_pos == m_end) return;
-      std::size_t n;
-      const char* p = readLength(m_pos, n);
-      m_current.name = std::string_view(p, n);
-      p = readLength(p + n, n);
-      m_current.value = std::string_view(p, n);
-      m_next = p + n;
+      if (m_pos != m_end) m_next = decodeEntry(m_pos, m_current);
     }
 
     const char* m_pos = nullptr;
@@ -110,6 +92,27 @@ class XmlAttributes {
   bool operator==(const XmlAttributes& other) const;
 
  private:
+  // Reads the length in front of a name or value (seven bits a byte, low bits first).
+  static const char* readLength(const char* p, std::size_t& length) {
+    length = 0;
+    int shift = 0;
+    unsigned char b;
+    do {
+      b = static_cast<unsigned char>(*p++);
+      length |= static_cast<std::size_t>(b & 0x7F) << shift;
+      shift += 7;
+    } while (b & 0x80);
+    return p;
+  }
+  // Decodes the entry at p into out; returns the position after it.
+  static const char* decodeEntry(const char* p, XmlAttribute& out) {
+    std::size_t n;
+    p = readLength(p, n);
+    out.name = std::string_view(p, n);
+    p = readLength(p + n, n);
+    out.value = std::string_view(p, n);
+    return p + n;
+  }
   void release();
   // Offset and length of the first entry with that name; length 0 when there is none.
   std::pair<std::size_t, std::size_t> locate(std::string_view name) const;
