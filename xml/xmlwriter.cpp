@@ -70,7 +70,6 @@ const Table kConvert = makeTable(false, true);
 
 // Writes piece through the table at o, which has room for kMaxExpansion bytes per byte plus
 // one Replacement; returns the end.
-template <bool Escape, bool Convert>
 inline char* translateBytes(const Table& table, const char* p, const char* end, char* o) {
   // Without branches on the byte: text that needs converting mixes one- and two-byte forms
   // in no pattern a branch predictor could learn.
@@ -142,8 +141,8 @@ inline char* translate(const Table& table, std::string_view piece, char* o) {
     p += plain;
     o += plain;
     // Text with bytes to convert usually has more of them: the rest goes byte by byte.
-    if (Convert) return translateBytes<Escape, Convert>(table, p, end, o);
-    o = translateBytes<Escape, Convert>(table, p, p + 1, o);
+    if (Convert) return translateBytes(table, p, end, o);
+    o = translateBytes(table, p, p + 1, o);
     ++p;
   }
   return o;
@@ -151,7 +150,7 @@ inline char* translate(const Table& table, std::string_view piece, char* o) {
 #else
 template <bool Escape, bool Convert>
 inline char* translate(const Table& table, std::string_view piece, char* o) {
-  return translateBytes<Escape, Convert>(table, piece.data(), piece.data() + piece.size(), o);
+  return translateBytes(table, piece.data(), piece.data() + piece.size(), o);
 }
 #endif
 
