@@ -322,14 +322,17 @@ const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 
 }  // namespace
 
-bool Utf8ToCp1251(std::string_view text, const char* readableEnd, char* const first, std::size_t& written) {
+bool Utf8ToCp1251(std::string_view text, const char* readableEnd, char* const first, std::size_t& written,
+                  Utf8Steps steps) {
   char* o = first;
   const auto* const p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
   const auto* const readable = reinterpret_cast<const unsigned char*>(readableEnd);
 #if ZELOM_XML_BLOCKS
-  const bool ok = kHasSsse3 ? convertInBlocks(p, end, readable, o) : convertRest(p, end, readable, o);
+  const bool blocks = steps == Utf8Steps::Fastest && kHasSsse3;
+  const bool ok = blocks ? convertInBlocks(p, end, readable, o) : convertRest(p, end, readable, o);
 #else
+  (void)steps;
   const bool ok = convertRest(p, end, readable, o);
 #endif
   written = static_cast<std::size_t>(o - first);

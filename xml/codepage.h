@@ -29,6 +29,10 @@ bool Utf8ToCp1251(std::string_view text, char* out, std::size_t& written);
 // The same, faster on short texts inside a larger buffer: the bytes from the text up to
 // readableEnd (not before the text's end) may be read, and out must have room for
 // text.size() + 8 bytes.
-bool Utf8ToCp1251(std::string_view text, const char* readableEnd, char* out, std::size_t& written);
+// Steps chooses how: the fastest the processor allows, or without the instructions that not
+// every processor has (what such a processor runs; the tests compare the two).
+enum class Utf8Steps { Fastest, Portable };
+bool Utf8ToCp1251(std::string_view text, const char* readableEnd, char* out, std::size_t& written,
+                  Utf8Steps steps = Utf8Steps::Fastest);
 
 }  // namespace xml

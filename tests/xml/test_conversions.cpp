@@ -187,18 +187,21 @@ TEST(Utf8ToCp1251, CasesAmidLettersAtEveryOffset) {
         if (c.ok) {
           ASSERT_EQ(plain, expected);
         }
-        // The same text in the middle of a buffer that goes on with more letters.
+        // The same text in the middle of a buffer that goes on with more letters, converted
+        // both as this processor can and as one without SSSE3 would.
         const std::string buffer = text + xml::Cp1251ToUtf8(letters);
-        std::string out(text.size() + 8 + 4, '\x7F');
-        std::size_t written = 0;
-        ASSERT_EQ(xml::Utf8ToCp1251(std::string_view(buffer.data(), text.size()), buffer.data() + buffer.size(),
-                                    out.data(), written),
-                  c.ok)
-            << xmltest::utf8(expected);
-        if (c.ok) {
-          ASSERT_EQ(out.substr(0, written), expected);
+        for (const auto steps : {xml::Utf8Steps::Fastest, xml::Utf8Steps::Portable}) {
+          std::string out(text.size() + 8 + 4, '\x7F');
+          std::size_t written = 0;
+          ASSERT_EQ(xml::Utf8ToCp1251(std::string_view(buffer.data(), text.size()), buffer.data() + buffer.size(),
+                                      out.data(), written, steps),
+                    c.ok)
+              << xmltest::utf8(expected);
+          if (c.ok) {
+            ASSERT_EQ(out.substr(0, written), expected);
+          }
+          ASSERT_EQ(out.substr(text.size() + 8), "\x7F\x7F\x7F\x7F");
         }
-        ASSERT_EQ(out.substr(text.size() + 8), "\x7F\x7F\x7F\x7F");
       }
     }
   }
